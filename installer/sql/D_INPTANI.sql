@@ -1,0 +1,44 @@
+CREATE TABLE "RIV2"."D_INPTANI"
+(
+  "INPKNO" integer NOT NULL DEFAULT 0,
+  "RNO" integer NOT NULL DEFAULT 0,
+  "NTKNO" integer,
+  "NKBN" integer,
+  "BKSYU" integer,
+  "ACTKBN" integer,
+  "NDTM" timestamp with time zone,
+  "SHOCD" integer,
+  "TAN1" integer,
+  "TAN2" integer,
+  "TAN3" integer,
+  "TAN4" integer,
+  "TAN5" integer,
+  "INSDTM" timestamp with time zone,
+  "INSUSERID" character varying(24),
+  "UPDDTM" timestamp with time zone,
+  "UPDUSERID" character varying(24),
+  CONSTRAINT "D_INPTANI_pkey" PRIMARY KEY ("INPKNO", "RNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."D_INPTANI"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."D_INPTANI" IS '単位入力データ';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."INPKNO" IS '管理番号';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."RNO" IS '連番';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."NTKNO" IS '入院管理番号';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."NKBN" IS '入力区分　1:新規,2:修正,3:削除';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."BKSYU" IS '種別';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."ACTKBN" IS '有効区分　1:有効データ　※未使用';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."NDTM" IS '評価日時';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."SHOCD" IS '職員番号　※未使用';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."TAN1" IS '心大血管疾患';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."TAN2" IS '脳血管疾患';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."TAN3" IS '運動器';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."TAN4" IS '呼吸器';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."TAN5" IS 'がん';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."INSDTM" IS '登録日時';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."INSUSERID" IS '登録ユーザID';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."UPDDTM" IS '更新日時';
+COMMENT ON COLUMN "RIV2"."D_INPTANI"."UPDUSERID" IS '更新ユーザID';

@@ -1,0 +1,49 @@
+CREATE TABLE "RIV2"."D_OPEDT"
+(
+  "OCKNO" integer NOT NULL DEFAULT 0,
+  "RNO" integer NOT NULL DEFAULT 0,
+  "NKBN" integer,
+  "ID" integer,
+  "DTE" timestamp with time zone,
+  "BKSYU" integer,
+  "C1" integer,
+  "C2" integer,
+  "C3" integer,
+  "C4" integer,
+  "C5" integer,
+  "C6" integer,
+  "C7" integer,
+  "BIKO" character varying(250),
+  "INSDTM" timestamp with time zone,
+  "INSUSERID" character varying(24),
+  "UPDDTM" timestamp with time zone,
+  "UPDUSERID" character varying(24),
+  "C8" integer DEFAULT 0,
+  "C9" integer DEFAULT 0,
+  CONSTRAINT "D_OPEDT_pkey" PRIMARY KEY ("OCKNO", "RNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."D_OPEDT"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."D_OPEDT" IS '手術等の医学的状況';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."OCKNO" IS '管理番号';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."RNO" IS '連番';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."NKBN" IS '入力区分';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."ID" IS '患者ID';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."DTE" IS '手術日付';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."BKSYU" IS '評価種別';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C1" IS 'C1';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C2" IS 'C2';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C3" IS 'C3';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C4" IS 'C4';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C5" IS 'C5';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C6" IS 'C6';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C7" IS 'C7';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."INSDTM" IS '登録日時';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."INSUSERID" IS '登録ユーザID';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."UPDDTM" IS '更新日時';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."UPDUSERID" IS '更新ユーザID';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C8" IS 'C8';
+COMMENT ON COLUMN "RIV2"."D_OPEDT"."C9" IS 'C9';

@@ -1,0 +1,18 @@
+CREATE TABLE "RIV2"."M_BCTRL"
+(
+  "GRP" integer NOT NULL,
+  "NO" integer NOT NULL,
+  "KNAME" character varying(64),
+  "RANK" integer,
+  CONSTRAINT "M_BCTRL_pkey" PRIMARY KEY ("GRP", "NO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."M_BCTRL"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."M_BCTRL" IS '機能権限マスタ';
+COMMENT ON COLUMN "RIV2"."M_BCTRL"."GRP" IS 'グループ';
+COMMENT ON COLUMN "RIV2"."M_BCTRL"."NO" IS '番号';
+COMMENT ON COLUMN "RIV2"."M_BCTRL"."KNAME" IS '機能名';
+COMMENT ON COLUMN "RIV2"."M_BCTRL"."RANK" IS '権限レベル';

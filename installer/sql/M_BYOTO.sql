@@ -1,0 +1,24 @@
+CREATE TABLE "RIV2"."M_BYOTO"
+(
+  "BYOCD" integer NOT NULL DEFAULT 0,
+  "BYONM" character varying(50),
+  "DSPKBN" integer,
+  "INSDTM" timestamp with time zone,
+  "INSUSERID" character varying(24),
+  "UPDDTM" timestamp with time zone,
+  "UPDUSERID" character varying(24),
+  CONSTRAINT "M_BYOTO_pkey" PRIMARY KEY ("BYOCD")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."M_BYOTO"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."M_BYOTO" IS '病棟マスタ';
+COMMENT ON COLUMN "RIV2"."M_BYOTO"."BYOCD" IS '病棟コード';
+COMMENT ON COLUMN "RIV2"."M_BYOTO"."BYONM" IS '病棟名';
+COMMENT ON COLUMN "RIV2"."M_BYOTO"."DSPKBN" IS '表示区分　非表示：１';
+COMMENT ON COLUMN "RIV2"."M_BYOTO"."INSDTM" IS '登録日時';
+COMMENT ON COLUMN "RIV2"."M_BYOTO"."INSUSERID" IS '登録ユーザID';
+COMMENT ON COLUMN "RIV2"."M_BYOTO"."UPDDTM" IS '更新日時';
+COMMENT ON COLUMN "RIV2"."M_BYOTO"."UPDUSERID" IS '更新ユーザID';

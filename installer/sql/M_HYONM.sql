@@ -1,0 +1,38 @@
+CREATE TABLE "RIV2"."M_HYONM"
+(
+  "BKSYU" integer NOT NULL,
+  "AB" integer NOT NULL,
+  "HYNO" integer NOT NULL,
+  "YDTESTR" timestamp with time zone NOT NULL,
+  "YDTEEND" timestamp with time zone,
+  "HYNM" character varying(50),
+  "HYTEIGI" text,
+  "HYKIJUN" text,
+  "HYRYUI" text,
+  "DELKBN" integer,
+  "INSDTM" timestamp with time zone,
+  "INSUSERID" character varying(24),
+  "UPDDTM" timestamp with time zone,
+  "UPDUSERID" character varying(24),
+  CONSTRAINT "M_HYONM_pkey" PRIMARY KEY ("BKSYU", "AB", "HYNO", "YDTESTR")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."M_HYONM"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."M_HYONM" IS '評価名マスタ';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."BKSYU" IS '評価種別';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."AB" IS '評価AB';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."HYNO" IS '評価番号';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."YDTESTR" IS '有効開始日';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."YDTEEND" IS '有効終了日';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."HYNM" IS '評価名';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."HYTEIGI" IS '定義';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."HYKIJUN" IS '基準';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."HYRYUI" IS '留意';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."DELKBN" IS '削除区分';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."INSDTM" IS '登録日時';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."INSUSERID" IS '登録ﾕｰｻﾞｰID';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."UPDDTM" IS '更新日時';
+COMMENT ON COLUMN "RIV2"."M_HYONM"."UPDUSERID" IS '更新ﾕｰｻﾞｰID';

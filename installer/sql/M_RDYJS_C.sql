@@ -1,0 +1,14 @@
+CREATE TABLE "RIV2"."M_RDYJS_C"
+(
+  "RDCD" integer NOT NULL DEFAULT 0,
+  "YJSCD" character varying(12),
+  CONSTRAINT "M_RDYJS_C_pkey" PRIMARY KEY ("RDCD", "YJSCD")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."M_RDYJS_C"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."M_RDYJS_C" IS 'レセ電薬価基準収載品目変換マスタ';
+COMMENT ON COLUMN "RIV2"."M_RDYJS_C"."RDCD" IS 'レセ電コード';
+COMMENT ON COLUMN "RIV2"."M_RDYJS_C"."YJSCD" IS '薬価基準収載医薬品コード';

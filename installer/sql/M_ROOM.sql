@@ -1,0 +1,28 @@
+CREATE TABLE "RIV2"."M_ROOM"
+(
+  "BYOCD" integer NOT NULL DEFAULT 0,
+  "ROOMNO" integer NOT NULL DEFAULT 0,
+  "ROOMNM" character varying(50),
+  "DSPKBN" integer,
+  "BKSYU" integer,
+  "INSDTM" timestamp with time zone,
+  "INSUSERID" character varying(24),
+  "UPDDTM" timestamp with time zone,
+  "UPDUSERID" character varying(24),
+  CONSTRAINT "M_ROOM_pkey" PRIMARY KEY ("BYOCD", "ROOMNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."M_ROOM"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."M_ROOM" IS '病室マスタ';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."BYOCD" IS '病棟コード';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."ROOMNO" IS '病室番号';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."ROOMNM" IS '病室名';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."DSPKBN" IS '表示区分　非表示：１';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."BKSYU" IS '評価種別　０：一般,１：HCU,２：重症';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."INSDTM" IS '登録日時';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."INSUSERID" IS '登録ユーザID';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."UPDDTM" IS '更新日時';
+COMMENT ON COLUMN "RIV2"."M_ROOM"."UPDUSERID" IS '更新ユーザID';

@@ -1,0 +1,34 @@
+CREATE TABLE "RIV2"."M_UCHIFLD"
+(
+  "BKSYU" integer NOT NULL DEFAULT 0,
+  "AB" integer NOT NULL DEFAULT 0,
+  "HYNO" integer NOT NULL,
+  "YDTESTR" timestamp with time zone NOT NULL,
+  "YDTEEND" timestamp with time zone,
+  "POS" integer NOT NULL,
+  "UNO" integer NOT NULL,
+  "UNM" character varying(50),
+  "INSDTM" timestamp with time zone,
+  "INSUSERID" character varying(24),
+  "UPDDTM" timestamp with time zone,
+  "UPDUSERID" character varying(24),
+  CONSTRAINT "M_UCHIFLD_pkey" PRIMARY KEY ("BKSYU", "AB", "HYNO", "YDTESTR", "POS", "UNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."M_UCHIFLD"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."M_UCHIFLD" IS '評価項目内訳マスタ';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."BKSYU" IS '評価種別';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."AB" IS '評価AB';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."HYNO" IS '評価番号';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."YDTESTR" IS '有効開始日';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."YDTEEND" IS '有効終了日';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."POS" IS '表示場所';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."UNO" IS '内訳番号';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."UNM" IS '内訳名称';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."INSDTM" IS '登録日時';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."INSUSERID" IS '登録ユーザID';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."UPDDTM" IS '更新日時';
+COMMENT ON COLUMN "RIV2"."M_UCHIFLD"."UPDUSERID" IS '更新ユーザID';

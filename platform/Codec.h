@@ -1,0 +1,25 @@
+#pragma once
+// Text exchanged with people and other systems (CSV, EF files, saved logs) is
+// in the Japanese Windows code page CP932 with CR LF line ends.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace codec {
+
+struct EncodeResult {
+    QByteArray bytes;
+    bool ok = true;
+    QString badChars;  // the characters CP932 cannot hold
+};
+
+EncodeResult toCp932(const QString &text);
+// false when the bytes are not valid CP932.
+bool fromCp932(const QByteArray &bytes, QString &text);
+// Lines joined with CR LF (and a final CR LF), encoded in CP932.
+EncodeResult linesToCp932(const QStringList &lines);
+// Splits CP932 text into lines, accepting CR LF, LF or CR.
+bool cp932ToLines(const QByteArray &bytes, QStringList &lines);
+
+}  // namespace codec

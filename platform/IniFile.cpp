@@ -1,0 +1,185 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <stdexcept>
+
+QString gstrAppPath;
+
+QString GetAppDataFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
+void InitAppPath()
+{
+    QString p = GetAppDataFolder();
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    gstrAppPath = p + QStringLiteral("RIV2/");
+}
+
+bool EnsureAppFolder()
+{
+    if (gstrAppPath.isEmpty())
+        InitAppPath();
+    QDir d(gstrAppPath);
+    if (d.exists())
+        return true;
+    if (!QDir().mkpath(gstrAppPath))
+        return false;
+    QFile::setPermissions(gstrAppPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return true;
+}
+
+QString IniFileName()
+{
+    if (gstrAppPath.isEmpty())
+        InitAppPath();
+    return gstrAppPath + QStringLiteral("riv2.ini");
+}
+
+namespace ini {
+
+namespace {
+
+QStringList readLines(const QString &file, bool *exists)
+{
+    QFile f(file);
+    *exists = f.exists();
+    if (!*exists || !f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool isSection(const QString &line, QString *name)
+{
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+        *name = t.mid(1, t.size() - 2).trimmed();
+        return true;
+    }
+    return false;
+}
+
+bool keyOf(const QString &line, QString *key, QString *value)
+{
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return false;
+    *key = line.left(eq).trimmed();
+    if (value)
+        *value = line.mid(eq + 1);
+    return true;
+}
+
+}  // namespace
+
+bool readStr(const QString &file, const QString &section, const QString &key, QString &value)
+{
+    bool exists = false;
+    const QStringList lines = readLines(file, &exists);
+    if (!exists)
+        return false;
+    QString cur, k, v;
+    bool in = false;
+    for (const QString &line : lines) {
+        if (isSection(line, &cur)) {
+            in = cur.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (in && keyOf(line, &k, &v) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            value = v;
+            return true;
+        }
+    }
+    value.clear();
+    return true;
+}
+
+void writeStr(const QString &file, const QString &section, const QString &key, const QString &value)
+{
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        throw std::runtime_error("settings value holds a line break");
+    bool exists = false;
+    QStringList lines = readLines(file, &exists);
+    const QString entry = key + QLatin1Char('=') + value;
+    QString cur, k;
+    int sectionLine = -1, lastInSection = -1;
+    bool in = false, done = false;
+    for (int i = 0; i < lines.size() && !done; ++i) {
+        if (isSection(lines[i], &cur)) {
+            if (in)
+                break;
+            in = cur.compare(section, Qt::CaseInsensitive) == 0;
+            if (in)
+                sectionLine = lastInSection = i;
+            continue;
+        }
+        if (!in)
+            continue;
+        if (!lines[i].trimmed().isEmpty())
+            lastInSection = i;
+        if (keyOf(lines[i], &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines[i] = entry;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (sectionLine < 0) {
+            lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+        } else {
+            lines.insert(lastInSection + 1, entry);
+        }
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error(("cannot write settings file " + file).toStdString());
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write((lines.join(QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8());
+    if (!out.commit())
+        throw std::runtime_error(("cannot write settings file " + file).toStdString());
+}
+
+}  // namespace ini
+
+bool ReadIniStr(const QString &section, const QString &key, QString &value)
+{
+    return ini::readStr(IniFileName(), section, key, value);
+}
+
+bool ReadIniInt(const QString &section, const QString &key, int &value)
+{
+    QString s;
+    if (!ini::readStr(IniFileName(), section, key, s))
+        return false;
+    bool ok = false;
+    const int v = s.trimmed().toInt(&ok);
+    value = ok ? v : 0;
+    return true;
+}
+
+bool WriteIniStr(const QString &section, const QString &key, const QString &value)
+{
+    ini::writeStr(IniFileName(), section, key, value);
+    return true;
+}
+
+bool WriteIniInt(const QString &section, const QString &key, int value)
+{
+    ini::writeStr(IniFileName(), section, key, QString::number(value));
+    return true;
+}

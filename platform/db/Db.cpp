@@ -1,0 +1,382 @@
+#include "db/Db.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+#include <algorithm>
+#include <libpq-fe.h>
+
+namespace db {
+
+namespace {
+
+DbError makeError(const QSqlError &e)
+{
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.text();
+    return DbError(e.nativeErrorCode(), text);
+}
+
+PGconn *pgHandle(const QSqlDatabase &d)
+{
+    if (!d.isValid() || !d.driver())
+        return nullptr;
+    QVariant v = d.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+        return *static_cast<PGconn *const *>(v.data());
+    return nullptr;
+}
+
+QVariant normalise(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime && !v.isNull())
+        return v.toDateTime().toLocalTime();
+    return v;
+}
+
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less)
+        return -1;
+    if (o == QPartialOrdering::Greater)
+        return 1;
+    if (o == QPartialOrdering::Equivalent)
+        return 0;
+    return QString::compare(a.toString(), b.toString());
+}
+
+}  // namespace
+
+DbError::DbError(const QString &sqlState, const QString &text)
+    : std::runtime_error((sqlState + QLatin1String(": ") + text).toStdString()),
+      m_sqlState(sqlState), m_text(text)
+{
+}
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection(const QString &name) : m_name(name)
+{
+    if (!QSqlDatabase::contains(m_name))
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+}
+
+Connection::~Connection()
+{
+    close();
+    {
+        QSqlDatabase d = QSqlDatabase::database(m_name, false);
+        Q_UNUSED(d);
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+QString Connection::conninfoQuote(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+void Connection::open(const QString &service, const QString &user, const QString &password)
+{
+    close();
+    QSqlDatabase d = database();
+    // The driver turns ';' into a blank in its option string; a service name
+    // holding one cannot be a valid name, so it is refused rather than altered.
+    if (service.contains(QLatin1Char(';')))
+        throw DbError(QStringLiteral("08001"), QStringLiteral("invalid service name"));
+    d.setConnectOptions(QLatin1String("service=") + conninfoQuote(service));
+    d.setUserName(user);
+    d.setPassword(password);
+    d.setHostName(QString());
+    d.setDatabaseName(QString());
+    if (!d.open())
+        throw makeError(d.lastError());
+    m_inTransaction = false;
+    // Day tests compare dates as text on the server: it must see our zone.
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("SELECT set_config('TimeZone', :TZ, false)"));
+    q.bindValue(QStringLiteral(":TZ"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    if (!q.exec()) {
+        const DbError e = makeError(q.lastError());
+        d.close();
+        throw e;
+    }
+}
+
+void Connection::close()
+{
+    QSqlDatabase d = database();
+    if (d.isOpen())
+        d.close();
+    m_inTransaction = false;
+}
+
+bool Connection::isOpen() const
+{
+    return database().isOpen();
+}
+
+bool Connection::inTransaction() const
+{
+    if (PGconn *pg = pgHandle(database())) {
+        const PGTransactionStatusType s = PQtransactionStatus(pg);
+        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+    return m_inTransaction;
+}
+
+void Connection::execPlain(const QString &sql)
+{
+    QSqlQuery q(database());
+    if (!q.exec(sql))
+        throw makeError(q.lastError());
+}
+
+void Connection::beginTrans()
+{
+    execPlain(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Connection::commitTrans()
+{
+    m_inTransaction = false;
+    execPlain(QStringLiteral("COMMIT"));
+}
+
+void Connection::rollbackTrans()
+{
+    m_inTransaction = false;
+    execPlain(QStringLiteral("ROLLBACK"));
+}
+
+void Connection::rollbackQuietly() noexcept
+{
+    try {
+        if (isOpen() && inTransaction())
+            rollbackTrans();
+    } catch (...) {
+    }
+    m_inTransaction = false;
+}
+
+void Connection::execBatch(const QString &sql)
+{
+    execPlain(sql);
+}
+
+// ---------------------------------------------------------- TransactionGuard
+
+TransactionGuard::TransactionGuard(Connection &c) : m_conn(c)
+{
+    if (!m_conn.inTransaction()) {
+        m_conn.beginTrans();
+        m_owns = true;
+    }
+}
+
+TransactionGuard::~TransactionGuard()
+{
+    if (m_owns && !m_done)
+        m_conn.rollbackQuietly();
+}
+
+void TransactionGuard::commit()
+{
+    if (m_owns && !m_done)
+        m_conn.commitTrans();
+    m_done = true;
+}
+
+// ------------------------------------------------------------------ Dataset
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fieldNames.size(); ++i)
+        if (fieldNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Dataset::value(int row, const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("42703"), QStringLiteral("field not found: ") + name);
+    if (row < 0 || row >= rows.size())
+        throw DbError(QStringLiteral("24000"), QStringLiteral("no current row for field ") + name);
+    return rows[row][i];
+}
+
+QVariant Dataset::value(const QString &name) const
+{
+    return value(m_cur, name);
+}
+
+int Dataset::asInt(const QString &name) const
+{
+    return value(name).toInt();
+}
+
+double Dataset::asFloat(const QString &name) const
+{
+    return value(name).toDouble();
+}
+
+QString Dataset::asStr(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.metaType().id() == QMetaType::QDateTime && !v.isNull())
+        return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return v.toString();
+}
+
+QDateTime Dataset::asDateTime(const QString &name) const
+{
+    const QVariant v = value(name);
+    if (v.isNull())
+        return QDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return v.toDateTime();
+}
+
+bool Dataset::locate(const QString &name, const QVariant &v)
+{
+    const int idx = fieldIndex(name);
+    if (idx < 0)
+        return false;
+    for (int r = 0; r < rows.size(); ++r)
+        if (compareValues(rows[r][idx], v) == 0) {
+            m_cur = r;
+            return true;
+        }
+    return false;
+}
+
+void Dataset::sortBy(const QString &name, bool ascending)
+{
+    const int idx = fieldIndex(name);
+    if (idx < 0)
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVector<QVariant> &a, const QVector<QVariant> &b) {
+        const int c = compareValues(a[idx], b[idx]);
+        return ascending ? c < 0 : c > 0;
+    });
+    m_cur = 0;
+}
+
+// -------------------------------------------------------------------- Query
+
+Query::Query(Connection &c) : m_conn(&c) {}
+
+void Query::clear()
+{
+    SQL.clear();
+    m_params.clear();
+    close();
+}
+
+void Query::setParam(const QString &name, ParamType type, const QVariant &value, int size)
+{
+    Q_UNUSED(size);
+    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    QVariant v;
+    switch (type) {
+    case ParamType::Integer:
+        v = value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toInt());
+        break;
+    case ParamType::Double:
+        v = value.isNull() ? QVariant(QMetaType::fromType<double>()) : QVariant(value.toDouble());
+        break;
+    case ParamType::Boolean:
+        v = value.isNull() ? QVariant(QMetaType::fromType<bool>()) : QVariant(value.toBool());
+        break;
+    case ParamType::DateTime:
+        if (value.isNull() || !value.toDateTime().isValid()) {
+            v = QVariant(QMetaType::fromType<QString>());
+        } else {
+            // Sent as text with its offset so the server reads the same instant.
+            const QDateTime dt = value.toDateTime();
+            v = dt.toOffsetFromUtc(dt.offsetFromUtc()).toString(Qt::ISODateWithMs);
+        }
+        break;
+    case ParamType::Text:
+    case ParamType::LongText:
+        v = value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString());
+        break;
+    }
+    for (Param &p : m_params)
+        if (p.name.compare(key, Qt::CaseInsensitive) == 0) {
+            p.type = type;
+            p.value = v;
+            return;
+        }
+    m_params.push_back(Param{key, type, v});
+}
+
+void Query::run(bool wantRows, int *affected)
+{
+    m_data = Dataset();
+    m_active = false;
+    QSqlQuery q(m_conn->database());
+    q.setForwardOnly(true);
+    const QString sql = text();
+    bool ok;
+    if (m_params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        if (!q.prepare(sql))
+            throw makeError(q.lastError());
+        for (const Param &p : m_params)
+            if (sql.contains(QLatin1Char(':') + p.name, Qt::CaseInsensitive))
+                q.bindValue(QLatin1Char(':') + p.name, p.value);
+        ok = q.exec();
+    }
+    if (!ok)
+        throw makeError(q.lastError());
+    if (affected)
+        *affected = q.numRowsAffected();
+    if (wantRows && q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            m_data.fieldNames << rec.fieldName(i);
+        while (q.next()) {
+            QVector<QVariant> row(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                row[i] = normalise(q.value(i));
+            m_data.rows.push_back(std::move(row));
+        }
+        m_active = true;
+    }
+}
+
+Dataset &Query::open()
+{
+    run(true, nullptr);
+    m_data.first();
+    return m_data;
+}
+
+int Query::execSql()
+{
+    int n = 0;
+    run(false, &n);
+    return n;
+}
+
+}  // namespace db

@@ -1,0 +1,85 @@
+#pragma once
+// Every message box, modal dialog, file dialog and print preview goes through
+// here. The program shows real Qt dialogs; a test installs a UiScript that
+// records and answers them, so no test ever waits on a window.
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace print {
+struct Document;
+}
+
+namespace Ui {
+
+enum class Kind { Warning, Information, Confirmation, Error, Plain, PlainConfirmation };
+
+// Task-style boxes captioned with `caption` (the product name by default).
+void warn(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
+void info(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
+void error(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
+// Yes/No; true for Yes.
+bool confirm(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
+// Plain message boxes without a title.
+void plain(const QString &text, QWidget *parent = nullptr);
+bool plainConfirm(const QString &text, QWidget *parent = nullptr);
+
+// Shows `dialog` modally and returns its result code.
+int execModal(QDialog *dialog);
+
+// Empty result: cancelled.
+QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+QString directoryName(QWidget *parent, const QString &caption, const QString &dir);
+
+// Shows the preview window for a finished document.
+void showPreview(std::shared_ptr<const print::Document> doc);
+
+// Opens a file or URL with the desktop's handler; false when it cannot.
+bool openExternal(const QString &pathOrUrl);
+
+}  // namespace Ui
+
+// Test responder. While one exists every Ui call is answered by it.
+class UiScript {
+public:
+    struct Message {
+        Ui::Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    UiScript();
+    ~UiScript();
+    UiScript(const UiScript &) = delete;
+    UiScript &operator=(const UiScript &) = delete;
+
+    static UiScript *current();
+
+    QList<Message> messages;
+    // Answers to confirmations, in order; when empty `defaultAnswer` is used.
+    QQueue<bool> answers;
+    bool defaultAnswer = true;
+    // Called for every modal dialog instead of exec(); returns the result code.
+    // Without a handler a dialog is rejected.
+    std::function<int(QDialog *)> onModal;
+    // File names handed to file dialogs, in order; empty queue cancels.
+    QQueue<QString> fileNames;
+    QList<std::shared_ptr<const print::Document>> previews;
+    QStringList openedExternally;
+
+    // Convenience for assertions.
+    QStringList texts() const;
+    bool saw(const QString &text) const;
+    const Message *last() const { return messages.isEmpty() ? nullptr : &messages.last(); }
+    void clear() { messages.clear(); previews.clear(); }
+
+private:
+    UiScript *m_previous;
+};

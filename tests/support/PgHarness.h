@@ -1,0 +1,58 @@
+#pragma once
+// A private PostgreSQL 15 cluster for one test binary, a template database
+// built by the installer's own update chain, and a fresh copy per test.
+
+#include "db/Db.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+class PgHarness {
+public:
+    static PgHarness &instance();
+
+    // A new database copied from the installed template; returns its service
+    // name (also its database name).
+    QString freshDatabase();
+    // A new database without the schema.
+    QString emptyDatabase();
+    // Runs SQL as superuser on the given database (setup and inspection).
+    void psql(const QString &service, const QString &sql);
+    QString dir() const { return m_dir; }
+    int port() const { return m_port; }
+    void stop();
+
+private:
+    PgHarness();
+    void start();
+    void buildTemplate();
+    QString addService(const QString &name);
+    QString m_dir;
+    int m_port = 0;
+    bool m_started = false;
+    bool m_templateBuilt = false;
+    int m_counter = 0;
+};
+
+// Base fixture: a fresh installed database and the connection ADOCPOST to it.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A second, independent connection to the same database (lock tests).
+    std::unique_ptr<db::Connection> secondConnection(const QString &name = QStringLiteral("SECOND"));
+    // Runs one statement on the test's connection.
+    void exec(const QString &sql);
+    // First column of the first row, as text (empty when no row).
+    QString scalar(const QString &sql);
+    db::Connection &conn() { return *m_conn; }
+    QString service;
+
+private:
+    std::unique_ptr<db::Connection> m_conn;
+};
+
+}  // namespace testsupport
