@@ -1,0 +1,3 @@
+#include "DmMainU.h"
+
+TdmMAIN *dmMAIN = nullptr;
