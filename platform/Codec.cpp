@@ -22,7 +22,8 @@ EncodeResult toCp932(const QString &text)
             const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
             const QString ch = text.mid(i, len);
             QStringEncoder one("CP932", QStringConverter::Flag::Stateless);
-            (void)one.encode(ch);
+            const QByteArray probe = one.encode(ch);
+            Q_UNUSED(probe);
             if (one.hasError() && !r.badChars.contains(ch))
                 r.badChars += ch;
             i += len - 1;
