@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -57,6 +58,16 @@ public:
     bool RepairPatientKey();
     bool CreateMissingIndexes();
     bool RecoverC07Breakdown();
+    void FillWardEntryExitFlags();
+    void DeleteEvaluationsFromR06();
+    bool RenumberTempPatientVersions(int id);
+    // Runs fixed statements separated by ";" one at a time, so that the
+    // failure of any of them is seen (a multi-statement batch reports only
+    // its first result).
+    static void ExecStatements(db::Connection &c, const QString &statements);
+    // Catalogue tests; table and column are fixed names of the schema.
+    bool ColumnMissingA(const QString &table, const QString &column);
+    bool ColumnMissingB(const QString &table, const QString &column);
 
     // Master loads and the first administrator.
     static void SplitCsvLine(QStringList &list, const QString &line);
@@ -75,6 +86,25 @@ public:
     bool LoadDrugPriceList();
     bool LoadReceiptDrugMap();
     bool LoadHcuExcludedDrugs();
+    // The same loads fed with the lines of a list instead of the shipped one.
+    bool LoadEvaluationCriteria(const QStringList &lines);
+    bool LoadSystemSettings(const QStringList &lines);
+    bool LoadItemFields(const QStringList &lines);
+    bool LoadItemNames(const QStringList &lines);
+    bool LoadFunctionRights(const QStringList &lines);
+    bool LoadCodeLists(const QStringList &lines);
+    bool LoadItemBreakdowns(const QStringList &lines);
+    bool LoadDischargeDestinationMaster(const QStringList &lines);
+    bool LoadEfConversion(const QStringList &lines);
+    bool LoadExcludedDrugs(const QStringList &lines);
+    bool LoadDrugPriceList(const QStringList &lines);
+    bool LoadReceiptDrugMap(const QStringList &lines);
+    bool LoadHcuExcludedDrugs(const QStringList &lines);
+    // Lines of the shipped list ":/masters/<name>.csv".
+    static QStringList MasterLines(const QString &name);
+    // The first administrator's password: key ADMINPASS of section QALUPD of
+    // the settings file, "mofu" when it is not set.
+    QString AdministratorPassword();
 
     // The table names in creation order.
     static QStringList TableNames();
@@ -95,6 +125,14 @@ protected:
 
 private:
     void SetProgress(const QString &text);
+    bool ShippedLines(const QString &name, QStringList &lines);
+    // The frame shared by the master loads: one transaction for the table,
+    // every line split and handed to `eachLine`; any failure rolls the table
+    // back and shows the load's message.
+    enum class LineNaming { None, FiveFields, FourFields, CodePair };
+    bool RunMasterLoad(const QStringList &lines, const QString &message, LineNaming naming,
+                       const std::function<void()> &before,
+                       const std::function<void(const QStringList &fields)> &eachLine);
     TdmUpdMAIN &m_dm;
     bool m_running = false;
 

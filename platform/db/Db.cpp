@@ -25,7 +25,7 @@ PGconn *pgHandle(const QSqlDatabase &d)
     if (!d.isValid() || !d.driver())
         return nullptr;
     QVariant v = d.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "PGconn*") == 0)
+    if (v.isValid() && (qstrcmp(v.typeName(), "pg_conn*") == 0 || qstrcmp(v.typeName(), "PGconn*") == 0))
         return *static_cast<PGconn *const *>(v.data());
     return nullptr;
 }
@@ -176,7 +176,23 @@ void Connection::rollbackQuietly() noexcept
 
 void Connection::execBatch(const QString &sql)
 {
-    execPlain(sql);
+    // The driver reports only the first result of a multi-statement batch;
+    // libpq's PQexec stops at the first failing statement and returns it.
+    PGconn *pg = pgHandle(database());
+    if (!pg) {
+        execPlain(sql);
+        return;
+    }
+    PGresult *r = PQexec(pg, sql.toUtf8().constData());
+    const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
+        PQclear(r);
+        return;
+    }
+    const QString state = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed();
+    PQclear(r);
+    throw DbError(state, text);
 }
 
 // ---------------------------------------------------------- TransactionGuard

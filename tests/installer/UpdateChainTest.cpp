@@ -75,9 +75,11 @@ TEST(UpdateChain, CreatesSchemaAndAllTablesThenChangesNothingOnSecondRun)
 TEST(UpdateChain, RefusesDatabaseInUseAndCreatesNothing)
 {
     const QString svc = PgHarness::instance().emptyDatabase();
-    PgHarness::instance().psql(svc, QStringLiteral(
-        "CREATE SCHEMA \"RIV2\"; CREATE TABLE \"RIV2\".\"M_KANJA\" (\"ID\" integer, \"ACTKBN\" integer);"
-        "INSERT INTO \"RIV2\".\"M_KANJA\" VALUES (1, 1);"));
+    // A patient master as the shipped script makes it (the later run repairs
+    // its key, which needs the real columns).
+    PgHarness::instance().psql(svc, QStringLiteral("CREATE SCHEMA \"RIV2\";")
+                                        + TFrmFstMain::ResourceText(QStringLiteral(":/sql/M_KANJA.sql"))
+                                        + QStringLiteral("INSERT INTO \"RIV2\".\"M_KANJA\" (\"ID\", \"RNO\", \"ACTKBN\") VALUES (1, 1, 1);"));
     UiScript ui;
     Window w(svc);
     w.form.bbtnUpdateClick();

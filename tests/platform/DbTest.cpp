@@ -138,3 +138,27 @@ TEST(Connection, ServiceNameIsQuotedAndCannotAddOptions)
     EXPECT_THROW(c.open(QStringLiteral("x' host='127.0.0.2"), QStringLiteral("postgres"), QString()), db::DbError);
     EXPECT_FALSE(c.isOpen());
 }
+
+TEST_F(DatabaseLayer, BatchReportsAFailureInALaterStatement)
+{
+    try {
+        conn().execBatch(QStringLiteral("UPDATE \"RIV2\".\"T_LAYER\" SET \"V\" = 'z';\n"
+                                        "SELECT * FROM \"RIV2\".\"NO_SUCH\";"));
+        FAIL() << "no error";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.sqlState(), QStringLiteral("42P01"));
+    }
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"T_LAYER\" WHERE \"V\" = 'z'")), QStringLiteral("0"));
+    conn().execBatch(QStringLiteral("UPDATE \"RIV2\".\"T_LAYER\" SET \"V\" = 'z'; UPDATE \"RIV2\".\"T_LAYER\" SET \"V\" = 'y';"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"T_LAYER\" WHERE \"V\" = 'y'")), QStringLiteral("3"));
+}
+
+TEST_F(DatabaseLayer, TransactionStateIsTheServerSessionsOwn)
+{
+    // A transaction opened by plain SQL is seen too: the state comes from libpq.
+    exec(QStringLiteral("BEGIN"));
+    EXPECT_TRUE(conn().inTransaction());
+    exec(QStringLiteral("ROLLBACK"));
+    EXPECT_FALSE(conn().inTransaction());
+}

@@ -1,0 +1,107 @@
+#include "FrmDspErrLogU.h"
+
+#include "Codec.h"
+#include "FrmOBaseU.h"
+#include "ui/Ui.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+TFrmDspErrLog::TFrmDspErrLog(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("FrmDspErrLog"));
+    setWindowTitle(QStringLiteral("RIV2"));
+    setFont(obase::screenFont(15));
+    resize(640, 480);
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    memErrLog = new QPlainTextEdit(this);
+    memErrLog->setObjectName(QStringLiteral("memErrLog"));
+    memErrLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memErrLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memErrLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    root->addWidget(memErrLog, 1);
+
+    pnlBottom = new QFrame(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFixedHeight(46);
+    pnlBottom->setAutoFillBackground(true);
+    QPalette p = pnlBottom->palette();
+    p.setColor(QPalette::Window, QColor(224, 233, 254));
+    pnlBottom->setPalette(p);
+    auto *bl = new QHBoxLayout(pnlBottom);
+    bl->setContentsMargins(6, 5, 8, 6);
+    bl->addStretch(1);
+    bbtnLogSave = new QPushButton(QStringLiteral("　保　存"), pnlBottom);
+    bbtnLogSave->setObjectName(QStringLiteral("bbtnLogSave"));
+    bbtnLogSave->setToolTip(QStringLiteral("エラーログを保存します。"));
+    bbtnClose = new QPushButton(QStringLiteral(" 閉じる"), pnlBottom);
+    bbtnClose->setObjectName(QStringLiteral("bbtnClose"));
+    bbtnClose->setToolTip(QStringLiteral("エラーログ画面を閉じます。"));
+    for (QPushButton *b : {bbtnLogSave, bbtnClose}) {
+        b->setFixedSize(105, 35);
+        b->setAutoDefault(false);
+        bl->addWidget(b);
+    }
+    root->addWidget(pnlBottom);
+    connect(bbtnLogSave, &QPushButton::clicked, this, &TFrmDspErrLog::bbtnLogSaveClick);
+    connect(bbtnClose, &QPushButton::clicked, this, &TFrmDspErrLog::bbtnCloseClick);
+}
+
+void TFrmDspErrLog::FormShow()
+{
+    memErrLog->setPlainText(FslErrLog ? FslErrLog->join(QStringLiteral("\r\n")) : QString());
+}
+
+void TFrmDspErrLog::showEvent(QShowEvent *e)
+{
+    FormShow();
+    QDialog::showEvent(e);
+}
+
+bool TFrmDspErrLog::SaveLog(const QString &fileName, const QStringList &lines, QString *error)
+{
+    const codec::EncodeResult enc = codec::linesToCp932(lines);
+    if (!enc.ok) {
+        *error = QStringLiteral("保存できない文字が含まれています：") + enc.badChars;
+        return false;
+    }
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
+        *error = QStringLiteral("エラーログを保存できませんでした。\n") + fileName;
+        return false;
+    }
+    return true;
+}
+
+void TFrmDspErrLog::bbtnLogSaveClick()
+{
+    const QString fn = Ui::saveFileName(this, QStringLiteral("エラーログ保存"), QStringLiteral("ErrLog.txt"),
+                                        QStringLiteral("エラーログ(*.txt)"));
+    if (!fn.isEmpty()) {
+        QString text = memErrLog->toPlainText();
+        QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+        QString err;
+        if (!SaveLog(fn, lines, &err))
+            Ui::error(err);
+    }
+    // The button carries the cancel result: the viewer closes in any case.
+    reject();
+}
+
+void TFrmDspErrLog::bbtnCloseClick() { accept(); }
+
+void TFrmDspErrLog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        bbtnLogSaveClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,264 @@
+#include "OutingU.h"
+
+#include "CommonU.h"
+#include "ui/Ui.h"
+
+namespace {
+
+struct QueryCloser {
+    db::Query *q;
+    ~QueryCloser() { q->close(); }
+};
+
+QString dayText(const QDateTime &d)
+{
+    return d.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Current stretches of the stay of a stretch, as a sub-select on :NTKNOS.
+const QString kStayStretches = QStringLiteral(
+    "SELECT S.\"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" S"
+    " WHERE S.\"NKBN\" = 1 AND S.\"NNTKNO\" = (SELECT G.\"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" G"
+    " WHERE G.\"NTKNO\" = :NTKNOS AND G.\"NKBN\" = 1)");
+
+void failureBox()
+{
+    Ui::warn(QStringLiteral("登録に失敗しました。処理を終了します。"));
+}
+
+// Ends a failed run: rolls back only a transaction this routine began; inside
+// the caller's transaction the caller rolls back.
+bool fail(bool own)
+{
+    if (own)
+        dmMAIN->ADOCPOST.rollbackQuietly();
+    failureBox();
+    return false;
+}
+
+// Reads NNTKNO and BKSYU of the stretch's current row; false when none.
+bool readStretch(db::Query *q, int NTKNO, int &NNTKNO, int &BKSYU)
+{
+    QueryCloser closer{q};
+    q->clear();
+    q->add(QStringLiteral("SELECT \"BKSYU\", \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\""));
+    q->add(QStringLiteral(" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
+    q->setInt(QStringLiteral("NTKNO"), NTKNO);
+    q->open();
+    if (q->isEmpty())
+        return false;
+    NNTKNO = q->asInt(QStringLiteral("NNTKNO"));
+    BKSYU = q->asInt(QStringLiteral("BKSYU"));
+    return true;
+}
+
+}  // namespace
+
+bool ConfirmForcedOuting(int Cancel, int NTKNO, const QDateTime &Day)
+{
+    if (Cancel == 1)
+        return true;
+    db::Query *q = gadoqCommon;
+    QueryCloser closer{q};
+    const QString day = Day.date().toString(QStringLiteral("yyyyMMdd"));
+
+    q->clear();
+    q->add(QStringLiteral("SELECT N2.\"NYUDTM\" FROM \"RIV2\".\"D_NTDATA\" N1"));
+    q->add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" N2 ON N2.\"NTKNO\" = N1.\"NNTKNO\" AND N2.\"NKBN\" = 1"));
+    q->add(QStringLiteral(" WHERE N1.\"NTKNO\" = :NTKNO AND N1.\"NKBN\" = 1"));
+    q->setInt(QStringLiteral("NTKNO"), NTKNO);
+    q->open();
+    if (!q->isEmpty() && q->asDateTime(QStringLiteral("NYUDTM")).date().toString(QStringLiteral("yyyyMMdd")) == day) {
+        q->close();
+        if (!Ui::confirm(QStringLiteral("入院当日です。強制的に外泊としてよろしいですか？")))
+            return false;
+    }
+
+    q->clear();
+    q->add(QStringLiteral("SELECT \"TAIDTM\" FROM \"RIV2\".\"D_NTDATA\""));
+    q->add(QStringLiteral(" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1 AND \"TAIKBN\" = 1"));
+    q->setInt(QStringLiteral("NTKNO"), NTKNO);
+    q->open();
+    if (!q->isEmpty() && !q->isNull(QStringLiteral("TAIDTM"))
+        && q->asDateTime(QStringLiteral("TAIDTM")).date().toString(QStringLiteral("yyyyMMdd")) == day) {
+        q->close();
+        if (!Ui::confirm(QStringLiteral("退院日です。強制的に外泊としてよろしいですか？")))
+            return false;
+    }
+
+    q->clear();
+    q->add(QStringLiteral("SELECT \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
+    q->setInt(QStringLiteral("NTKNO"), NTKNO);
+    q->open();
+    if (q->isEmpty()) {
+        q->close();
+        Ui::warn(QStringLiteral("入院情報が削除されています。"));
+        return false;
+    }
+
+    const QString dte = dayText(Day);
+    q->clear();
+    q->add(QStringLiteral("SELECT COUNT(*) AS CNT FROM \"RIV2\".\"D_INPDT\""));
+    q->add(QStringLiteral(" WHERE \"NKBN\" = 1 AND COALESCE(\"GAI\", 0) <> 1"));
+    q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
+    q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') BETWEEN :STRDTM AND :ENDDTM"));
+    q->setInt(QStringLiteral("NTKNOS"), NTKNO);
+    q->setStr(QStringLiteral("STRDTM"), dte + QStringLiteral(" 00:00:00"), 19);
+    q->setStr(QStringLiteral("ENDDTM"), dte + QStringLiteral(" 23:59:59"), 19);
+    q->open();
+    if (q->asInt(QStringLiteral("CNT")) > 0) {
+        q->close();
+        if (!Ui::confirm(QStringLiteral("この患者は既に評価入力されています。評価が削除されますがよろしいですか？")))
+            return false;
+    }
+
+    q->clear();
+    q->add(QStringLiteral("SELECT COUNT(*) AS CNT FROM \"RIV2\".\"D_INPTANI\""));
+    q->add(QStringLiteral(" WHERE \"NKBN\" = 1"));
+    q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
+    q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD') = :DTE"));
+    q->setInt(QStringLiteral("NTKNOS"), NTKNO);
+    q->setStr(QStringLiteral("DTE"), dte, 10);
+    q->open();
+    if (q->asInt(QStringLiteral("CNT")) > 0) {
+        q->close();
+        if (!Ui::confirm(QStringLiteral("この日付で既に単位入力されています。入力単位が削除されますがよろしいですか？"),
+                         QStringLiteral("単位入力選択画面")))
+            return false;
+    }
+    return true;
+}
+
+bool SetForcedOuting(int NTKNO, const QDateTime &Day)
+{
+    db::Connection &c = dmMAIN->ADOCPOST;
+    db::Query *q = gadoqCommon;
+    bool own = false;
+    try {
+        if (!c.inTransaction()) {
+            c.beginTrans();
+            own = true;
+        }
+        int NNTKNO = 0, BKSYU = 0;
+        if (!readStretch(q, NTKNO, NNTKNO, BKSYU))
+            return fail(own);
+        const QString dte = dayText(Day);
+
+        q->clear();
+        q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPTANI\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
+        q->add(QStringLiteral(" WHERE \"NKBN\" = 1"));
+        q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
+        q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD') = :DTE"));
+        q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
+        q->setInt(QStringLiteral("NTKNOS"), NTKNO);
+        q->setStr(QStringLiteral("DTE"), dte, 10);
+        q->execSql();
+
+        q->clear();
+        q->add(QStringLiteral("SELECT \"INPKNO\", \"RNO\" FROM \"RIV2\".\"D_INPDT\""));
+        q->add(QStringLiteral(" WHERE \"NKBN\" = 1"));
+        q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
+        q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') BETWEEN :STRDTM AND :ENDDTM"));
+        q->setInt(QStringLiteral("NTKNOS"), NTKNO);
+        q->setStr(QStringLiteral("STRDTM"), dte + QStringLiteral(" 00:00:00"), 19);
+        q->setStr(QStringLiteral("ENDDTM"), dte + QStringLiteral(" 23:59:59"), 19);
+        const db::Dataset versions = q->open();
+        q->close();
+
+        for (int i = 0; i < versions.recordCount(); ++i) {
+            const int inpkno = versions.value(i, QStringLiteral("INPKNO")).toInt();
+            const int rno = versions.value(i, QStringLiteral("RNO")).toInt();
+            const QString tables[3] = {QStringLiteral("D_INPDT"), QStringLiteral("D_INPDTK"), QStringLiteral("D_INPDTU")};
+            for (const QString &t : tables) {
+                q->clear();
+                if (t == QLatin1String("D_INPDT"))
+                    q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"NKBN\" = 3, \"ACTKBN\" = 0, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
+                else if (t == QLatin1String("D_INPDTK"))
+                    q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDTK\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
+                else
+                    q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDTU\" SET \"NKBN\" = 3"));
+                q->add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"RNO\" = :RNO"));
+                q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
+                q->setInt(QStringLiteral("INPKNO"), inpkno);
+                q->setInt(QStringLiteral("RNO"), rno);
+                q->execSql();
+            }
+        }
+
+        q->clear();
+        q->add(QStringLiteral("SELECT \"NTKNO\", \"BKSYU\" FROM \"RIV2\".\"D_NTDATA\""));
+        q->add(QStringLiteral(" WHERE \"NNTKNO\" = :NNTKNO AND \"NKBN\" = 1"));
+        q->add(QStringLiteral("   AND (TO_CHAR(\"NYUDTM\",'YYYY-MM-DD') = :DTE1 OR TO_CHAR(\"TAIDTM\",'YYYY-MM-DD') = :DTE2)"));
+        q->add(QStringLiteral(" ORDER BY \"NYUDTM\""));
+        q->setInt(QStringLiteral("NNTKNO"), NNTKNO);
+        q->setStr(QStringLiteral("DTE1"), dte, 10);
+        q->setStr(QStringLiteral("DTE2"), dte, 10);
+        db::Dataset stretches = q->open();
+        q->close();
+        QVector<QPair<int, int>> targets;
+        for (int i = 0; i < stretches.recordCount(); ++i)
+            targets << qMakePair(stretches.value(i, QStringLiteral("NTKNO")).toInt(),
+                                 stretches.value(i, QStringLiteral("BKSYU")).toInt());
+        if (targets.isEmpty())
+            targets << qMakePair(NTKNO, BKSYU);
+
+        for (const auto &t : targets) {
+            q->clear();
+            q->add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\","));
+            q->add(QStringLiteral("  \"NDTM\", \"SHOCD\", \"GAI\","));
+            q->add(QStringLiteral("  \"A01\",\"A02\",\"A03\",\"A04\",\"A05\",\"A06\",\"A07\",\"A08\",\"A09\",\"A10\",\"A11\",\"A12\",\"A13\",\"A14\",\"A15\","));
+            q->add(QStringLiteral("  \"B01\",\"B02\",\"B03\",\"B04\",\"B05\",\"B06\",\"B07\",\"B08\",\"B09\",\"B10\",\"B11\",\"B12\",\"B13\","));
+            q->add(QStringLiteral("  \"C01\",\"C02\",\"C03\",\"C04\",\"C05\",\"C06\",\"C07\",\"C08\",\"C09\","));
+            q->add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
+            q->add(QStringLiteral("SELECT COALESCE(MAX(\"INPKNO\"), 0) + 1, 1, CAST(:NTKNO AS integer), 1, CAST(:BKSYU AS integer), 0,"));
+            q->add(QStringLiteral("  TO_TIMESTAMP(:NDTM,'YYYY-MM-DD HH24:MI:SS'), NULL, 1,"));
+            q->add(QStringLiteral("  0,0,0,0,0,0,0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,"));
+            q->add(QStringLiteral("  NOW(), CAST(:INSUSERID AS varchar), NULL, NULL"));
+            q->add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\""));
+            q->setInt(QStringLiteral("NTKNO"), t.first);
+            q->setInt(QStringLiteral("BKSYU"), t.second);
+            q->setStr(QStringLiteral("NDTM"), dte + QStringLiteral(" 00:00:00"), 19);
+            q->setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
+            q->execSql();
+        }
+        if (own)
+            c.commitTrans();
+        return true;
+    } catch (const db::DbError &) {
+        q->close();
+        return fail(own);
+    }
+}
+
+bool CancelOuting(int NTKNO, const QDateTime &Day)
+{
+    db::Connection &c = dmMAIN->ADOCPOST;
+    db::Query *q = gadoqCommon;
+    bool own = false;
+    try {
+        if (!c.inTransaction()) {
+            c.beginTrans();
+            own = true;
+        }
+        int NNTKNO = 0, BKSYU = 0;
+        if (!readStretch(q, NTKNO, NNTKNO, BKSYU))
+            return fail(own);
+        const QString dte = dayText(Day);
+        q->clear();
+        q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
+        q->add(QStringLiteral(" WHERE \"GAI\" = 1 AND \"NKBN\" = 1"));
+        q->add(QStringLiteral("   AND \"NTKNO\" IN (SELECT \"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NNTKNO\" = :NNTKNO AND \"NKBN\" = 1)"));
+        q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') BETWEEN :STRDTM AND :ENDDTM"));
+        q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
+        q->setInt(QStringLiteral("NNTKNO"), NNTKNO);
+        q->setStr(QStringLiteral("STRDTM"), dte + QStringLiteral(" 00:00:00"), 19);
+        q->setStr(QStringLiteral("ENDDTM"), dte + QStringLiteral(" 23:59:59"), 19);
+        q->execSql();
+        if (own)
+            c.commitTrans();
+        return true;
+    } catch (const db::DbError &) {
+        q->close();
+        return fail(own);
+    }
+}

@@ -1,0 +1,764 @@
+#include "FrmMainSelectU.h"
+
+#include "CommonU.h"
+#include "FrmInpHyoukaU.h"
+#include "FrmMainMenuU.h"
+#include "FrmSelInpU.h"
+#include "OutingU.h"
+#include "ui/Ui.h"
+#include "widgets/DBGridEx.h"
+#include "widgets/NumberEdit.h"
+#include "widgets/plDateEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QPointer<TFrmMainSelect> FrmMainSelect;
+
+RIV2_MAIN_MENU_SCREEN(bbtn08, MainMenuModeless<TFrmMainSelect>(FrmMainSelect));
+
+TMainSelectLinks &MainSelectLinks()
+{
+    static TMainSelectLinks links;
+    return links;
+}
+
+namespace {
+
+const QString kCaption = QStringLiteral("評価入力日別選択");
+const QString kFixedDate = QStringLiteral("確定日以前の情報は更新できません。");
+
+struct ColumnDef {
+    const char *title;
+    const char *field;
+    Qt::Alignment align;
+    int regular;
+    int large;
+};
+
+constexpr Qt::Alignment L = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment R = Qt::AlignRight | Qt::AlignVCenter;
+constexpr Qt::Alignment C = Qt::AlignHCenter | Qt::AlignVCenter;
+
+const ColumnDef kColumns[] = {
+    {"№", "NTKNO", R, 54, 60},     {"病棟", "BYONM", L, 80, 90},      {"病室", "ROOMNM", L, 74, 80},
+    {"患者ID", "ID", R, 80, 90},    {"氏名", "NAME", L, 128, 140},     {"かな", "KANA", L, 84, 100},
+    {"性別", "SEXNM", C, 34, 34},   {"日数", "NSU", R, 38, 38},        {"入室日時", "NDTM", L, 126, 170},
+    {"退室日時", "TDTM", L, 126, 170}, {"年齢", "KAGE", R, 36, 36},    {"科", "KARNM", C, 34, 42},
+    {"評価", "BKNM", C, 34, 48},    {"外泊", "GAIMK", C, 34, 34},      {"一般", "KANMK", C, 34, 34},
+    {"HCU", "HCUMK", C, 34, 34},    {"ICU", "ICUMK", C, 34, 34},       {"ケア", "KEAMK", C, 34, 34},
+    {"回復", "KAIMK", C, 34, 34},   {"除外", "JOGMK", C, 34, 34},      {"備考", "BIKO", L, 40, 40},
+};
+constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
+
+// Restores the normal cursor on every way out.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QPushButton *bottomButton(QWidget *parent, const char *name, const QString &caption, int width = 120)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedHeight(35);
+    b->setMinimumWidth(width);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void selectByCode(QComboBox *cmb, int code)
+{
+    const int i = cmb->findData(code);
+    cmb->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+int comboCode(const QComboBox *cmb)
+{
+    return cmb->currentIndex() < 0 ? 0 : cmb->currentData().toInt();
+}
+
+}  // namespace
+
+TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
+{
+    setObjectName(QStringLiteral("FrmMainSelect"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("評価入力日別選択画面"));
+    setTitle(QStringLiteral("評価入力日別選択画面"));
+    setMinimumSize(880, 480);
+    resize(1200, 700);
+    setWindowState(Qt::WindowMaximized);
+
+    ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
+    ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
+
+    auto *client = new QVBoxLayout(pnlClient);
+    client->setContentsMargins(6, 6, 6, 4);
+    client->setSpacing(4);
+
+    // Filters.
+    auto *filters = new QGridLayout;
+    filters->setHorizontalSpacing(6);
+    cmbKa = new QComboBox(pnlClient);
+    cmbKa->setObjectName(QStringLiteral("cmbKa"));
+    cmbKa->setMinimumWidth(150);
+    cmbByo = new QComboBox(pnlClient);
+    cmbByo->setObjectName(QStringLiteral("cmbByo"));
+    cmbByo->setMinimumWidth(150);
+    nedtID = new TNumberEdit(pnlClient);
+    nedtID->setObjectName(QStringLiteral("nedtID"));
+    nedtID->setRange(0, 999999999);
+    nedtID->setMaxLength(9);
+    nedtID->setFixedWidth(100);
+    spbSrcKanja = new QToolButton(pnlClient);
+    spbSrcKanja->setObjectName(QStringLiteral("spbSrcKanja"));
+    spbSrcKanja->setText(QStringLiteral("患者検索"));
+    dtpDte = new TplDateEdit(pnlClient);
+    dtpDte->setObjectName(QStringLiteral("dtpDte"));
+    dtpDte->setAllowEmpty(false);
+    dtpDte->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
+    dtpDte->setFixedWidth(150);
+    btnFBef = new QPushButton(QStringLiteral("前日"), pnlClient);
+    btnFBef->setObjectName(QStringLiteral("btnFBef"));
+    btnFToday = new QPushButton(QStringLiteral("本日"), pnlClient);
+    btnFToday->setObjectName(QStringLiteral("btnFToday"));
+    btnFAft = new QPushButton(QStringLiteral("翌日"), pnlClient);
+    btnFAft->setObjectName(QStringLiteral("btnFAft"));
+    bbtnRefresh = new QPushButton(QStringLiteral("最新の情報に更新"), pnlClient);
+    bbtnRefresh->setObjectName(QStringLiteral("bbtnRefresh"));
+    for (QPushButton *b : {btnFBef, btnFToday, btnFAft, bbtnRefresh})
+        b->setAutoDefault(false);
+
+    filters->addWidget(new QLabel(QStringLiteral("診療科"), pnlClient), 0, 0);
+    filters->addWidget(cmbKa, 0, 1);
+    filters->addWidget(new QLabel(QStringLiteral("病　棟"), pnlClient), 0, 2);
+    filters->addWidget(cmbByo, 0, 3);
+    filters->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient), 0, 4);
+    auto *idBox = new QHBoxLayout;
+    idBox->addWidget(nedtID);
+    idBox->addWidget(spbSrcKanja);
+    filters->addLayout(idBox, 0, 5);
+    filters->addWidget(new QLabel(QStringLiteral("調査日付"), pnlClient), 1, 0);
+    auto *dateBox = new QHBoxLayout;
+    dateBox->addWidget(dtpDte);
+    dateBox->addWidget(btnFBef);
+    dateBox->addWidget(btnFToday);
+    dateBox->addWidget(btnFAft);
+    dateBox->addSpacing(12);
+    dateBox->addWidget(bbtnRefresh);
+    dateBox->addStretch(1);
+    filters->addLayout(dateBox, 1, 1, 1, 5);
+    filters->setColumnStretch(6, 1);
+    client->addLayout(filters);
+
+    auto *checks = new QHBoxLayout;
+    cbJogai = new QCheckBox(QStringLiteral("評価集計除外患者は表示しない"), pnlClient);
+    cbJogai->setObjectName(QStringLiteral("cbJogai"));
+    cbSumi = new QCheckBox(QStringLiteral("有効評価済患者は表示しない"), pnlClient);
+    cbSumi->setObjectName(QStringLiteral("cbSumi"));
+    cbTen = new QCheckBox(QStringLiteral("転出日は表示しない"), pnlClient);
+    cbTen->setObjectName(QStringLiteral("cbTen"));
+    cbRyo = new QCheckBox(QStringLiteral("療養患者は表示しない"), pnlClient);
+    cbRyo->setObjectName(QStringLiteral("cbRyo"));
+    cbRyo->setChecked(true);
+    for (QCheckBox *c : {cbJogai, cbSumi, cbTen, cbRyo})
+        checks->addWidget(c);
+    checks->addStretch(1);
+    checks->addWidget(new QLabel(QStringLiteral("表示件数"), pnlClient));
+    lblKENSU = new QLabel(pnlClient);
+    lblKENSU->setObjectName(QStringLiteral("lblKENSU"));
+    lblKENSU->setMinimumWidth(60);
+    lblKENSU->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    checks->addWidget(lblKENSU);
+    client->addLayout(checks);
+
+    dbgMei = new TDBGridEx(pnlClient);
+    dbgMei->setObjectName(QStringLiteral("dbgMei"));
+    dbgMei->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
+    dbgMei->setContextMenuPolicy(Qt::CustomContextMenu);
+    dbgMei->gridModel()->rowStyle = [this](int row, int role) { return rowStyle(row, role); };
+    client->addWidget(dbgMei, 1);
+
+    // Pop-up menu of the grid.
+    pmMei = new QMenu(this);
+    pmMei->setObjectName(QStringLiteral("pmMei"));
+    actGai = pmMei->addAction(QStringLiteral("外泊"));
+    actGai->setObjectName(QStringLiteral("actGai"));
+    actGaiCancel = pmMei->addAction(QStringLiteral("外泊取消"));
+    actGaiCancel->setObjectName(QStringLiteral("actGaiCancel"));
+    actInpHyo = pmMei->addAction(QStringLiteral("評価入力"));
+    actInpHyo->setObjectName(QStringLiteral("actInpHyo"));
+    pmMei->addSeparator();
+    miMojiL = pmMei->addAction(QStringLiteral("文字サイズ（大）"));
+    miMojiL->setObjectName(QStringLiteral("miMojiL"));
+    miMojiL->setCheckable(true);
+    miMojiM = pmMei->addAction(QStringLiteral("文字サイズ（中）"));
+    miMojiM->setObjectName(QStringLiteral("miMojiM"));
+    miMojiM->setCheckable(true);
+    miMojiM->setChecked(true);
+
+    // Buttons of the bottom panel, left of the close button.
+    auto *bl = static_cast<QHBoxLayout *>(pnlBottom->layout());
+    bbtnSelInp = bottomButton(pnlBottom, "bbtnSelInp", QStringLiteral("評価入力"), 100);
+    bbtnGai = bottomButton(pnlBottom, "bbtnGai", QStringLiteral("外泊二日目以降"));
+    bbtnGaiCancel = bottomButton(pnlBottom, "bbtnGaiCancel", QStringLiteral("外泊取消"), 90);
+    bbtnDispInfo = bottomButton(pnlBottom, "bbtnDispInfo", QStringLiteral("入院情報"), 90);
+    bbtnInpC = bottomButton(pnlBottom, "bbtnInpC", QStringLiteral("C項目該当日入力"), 130);
+    bbtnKyuhan = bottomButton(pnlBottom, "bbtnKyuhan", QStringLiteral("救急搬送日数確認"), 130);
+    bbtnChkLst = bottomButton(pnlBottom, "bbtnChkLst", QStringLiteral("評価入力月別確認表"), 140);
+    bbtnChkLst->setToolTip(QStringLiteral("月別評価入力確認表の印刷を行います。"));
+    bbtnCopy = bottomButton(pnlBottom, "bbtnCopy", QStringLiteral("一括更新"), 90);
+    bbtnPrint = bottomButton(pnlBottom, "bbtnPrint", QStringLiteral("評価票一括印刷"), 120);
+    int at = 0;
+    for (QPushButton *b : {bbtnSelInp, bbtnGai, bbtnGaiCancel, bbtnDispInfo, bbtnInpC, bbtnKyuhan, bbtnChkLst,
+                           bbtnCopy, bbtnPrint})
+        bl->insertWidget(at++, b);
+
+    connect(btnFBef, &QPushButton::clicked, this, &TFrmMainSelect::btnFBefClick);
+    connect(btnFToday, &QPushButton::clicked, this, &TFrmMainSelect::btnFTodayClick);
+    connect(btnFAft, &QPushButton::clicked, this, &TFrmMainSelect::btnFAftClick);
+    connect(bbtnRefresh, &QPushButton::clicked, this, &TFrmMainSelect::bbtnRefreshClick);
+    connect(spbSrcKanja, &QToolButton::clicked, this, &TFrmMainSelect::spbSrcKanjaClick);
+    connect(nedtID, &QLineEdit::editingFinished, this, [this] {
+        if (m_hooked)
+            reloadFromTrigger();
+    });
+    connect(bbtnSelInp, &QPushButton::clicked, this, &TFrmMainSelect::bbtnSelInpClick);
+    connect(dbgMei, &TDBGridEx::recordActivated, this, [this](int) { bbtnSelInpClick(); });
+    connect(bbtnGai, &QPushButton::clicked, this, &TFrmMainSelect::actGaiExecute);
+    connect(actGai, &QAction::triggered, this, &TFrmMainSelect::actGaiExecute);
+    connect(bbtnGaiCancel, &QPushButton::clicked, this, &TFrmMainSelect::actGaiCancelExecute);
+    connect(actGaiCancel, &QAction::triggered, this, &TFrmMainSelect::actGaiCancelExecute);
+    connect(actInpHyo, &QAction::triggered, this, &TFrmMainSelect::actInpHyoExecute);
+    connect(bbtnDispInfo, &QPushButton::clicked, this, &TFrmMainSelect::bbtnDispInfoClick);
+    connect(bbtnInpC, &QPushButton::clicked, this, &TFrmMainSelect::bbtnInpCClick);
+    connect(bbtnKyuhan, &QPushButton::clicked, this, &TFrmMainSelect::bbtnKyuhanClick);
+    connect(bbtnChkLst, &QPushButton::clicked, this, &TFrmMainSelect::bbtnChkLstClick);
+    connect(bbtnCopy, &QPushButton::clicked, this, &TFrmMainSelect::bbtnCopyClick);
+    connect(bbtnPrint, &QPushButton::clicked, this, &TFrmMainSelect::bbtnPrintClick);
+    connect(miMojiL, &QAction::triggered, this, [this] { SetFontSize(true); });
+    connect(miMojiM, &QAction::triggered, this, [this] { SetFontSize(false); });
+    connect(dbgMei, &TDBGridEx::titleClicked, this, &TFrmMainSelect::dbgMeiTitleClick);
+    connect(dbgMei, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        UpdateRowActions();
+        pmMei->popup(dbgMei->viewport()->mapToGlobal(p));
+    });
+    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { UpdateRowActions(); });
+
+    // Screens that do not exist yet stay disabled until they register.
+    const TMainSelectLinks &links = MainSelectLinks();
+    spbSrcKanja->setEnabled(bool(links.SrcKanja));
+    bbtnInpC->setEnabled(false);
+    bbtnKyuhan->setEnabled(bool(links.ChkKyuhan));
+    bbtnChkLst->setEnabled(bool(links.OutChkLst));
+    bbtnCopy->setEnabled(false);
+    bbtnPrint->setEnabled(bool(links.PrintEvaluationSheets));
+    bbtnDispInfo->setEnabled(false);
+    UpdateRowActions();
+}
+
+TFrmMainSelect::~TFrmMainSelect() = default;
+
+// ------------------------------------------------------------------ start
+
+void TFrmMainSelect::showEvent(QShowEvent *e)
+{
+    TFrmOBase::showEvent(e);
+    if (!m_initDone) {
+        m_initDone = true;
+        FormShow();
+    }
+}
+
+void TFrmMainSelect::FormShow()
+{
+    m_initDone = true;
+    InitDayScreen();
+}
+
+void TFrmMainSelect::InitDayScreen()
+{
+    FOldField.clear();
+    FSortAsc = true;
+    dbgMei->clearSort();
+    int stage = 3;
+    try {
+        setListDate(GetServerNow().date());
+        bbtnInpC->setEnabled(gblnInpC && bool(MainSelectLinks().SelInpC));
+
+        const TMainSelectSettings s = ReadMainSelectSettings();
+        if (s.fileFound) {
+            cbJogai->setChecked(s.jogai);
+            cbSumi->setChecked(s.sumi);
+            cbTen->setChecked(s.ten);
+            cbRyo->setChecked(s.ryo);
+        }
+        SetFontSize(s.largeFont);
+        QApplication::processEvents();
+
+        cmbKa->clear();
+        cmbKa->addItem(QStringLiteral("全て"), 0);
+        ADOQ->clear();
+        ADOQ->add(QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""));
+        for (db::Dataset &d = ADOQ->open(); !d.eof(); d.next())
+            cmbKa->addItem(d.asStr(QStringLiteral("KANM")), d.asInt(QStringLiteral("KACD")));
+        cmbByo->clear();
+        cmbByo->addItem(QStringLiteral("全て"), 0);
+        ADOQ->clear();
+        ADOQ->add(QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""));
+        for (db::Dataset &d = ADOQ->open(); !d.eof(); d.next())
+            cmbByo->addItem(d.asStr(QStringLiteral("BYONM")), d.asInt(QStringLiteral("BYOCD")));
+        ADOQ->close();
+        if (s.fileFound) {
+            selectByCode(cmbKa, s.KA);
+            selectByCode(cmbByo, s.BYO);
+        } else {
+            cmbKa->setCurrentIndex(-1);
+            cmbByo->setCurrentIndex(-1);
+        }
+
+        stage = 4;
+        QList<TGridColumn> cols;
+        for (const ColumnDef &c : kColumns) {
+            TGridColumn g;
+            g.title = QString::fromUtf8(c.title);
+            g.fieldName = QString::fromLatin1(c.field);
+            g.alignment = c.align;
+            g.width = c.regular;
+            cols << g;
+        }
+        dbgMei->setColumns(cols);
+        ResizeColumns();
+
+        stage = 5;
+        LoadDayList();
+        FOldField.clear();
+        FSortAsc = true;
+        dbgMei->clearSort();
+
+        if (!m_hooked) {
+            m_hooked = true;
+            connect(cmbKa, &QComboBox::currentIndexChanged, this, [this] { reloadFromTrigger(); });
+            connect(cmbByo, &QComboBox::currentIndexChanged, this, [this] { reloadFromTrigger(); });
+            connect(dtpDte, &TplDateEdit::dateChanged, this, [this] {
+                if (!m_settingDate)
+                    reloadFromTrigger();
+            });
+            for (QCheckBox *c : {cbJogai, cbSumi, cbTen, cbRyo})
+                connect(c, &QCheckBox::clicked, this, [this] { reloadFromTrigger(); });
+        }
+        bbtnCopy->setEnabled(comboCode(cmbByo) != 0 && bool(MainSelectLinks().BulkUpdateEvaluations));
+        if (!list().isEmpty())
+            dbgMei->setCurrentRecNo(0);
+    } catch (const std::exception &) {
+        Ui::plain(QStringLiteral("Step-%1 Error").arg(stage), this);
+    }
+}
+
+// -------------------------------------------------------------------- list
+
+db::Dataset &TFrmMainSelect::list()
+{
+    return dbgMei->dataset();
+}
+
+QDate TFrmMainSelect::listDate() const
+{
+    return dtpDte->date();
+}
+
+void TFrmMainSelect::setListDate(const QDate &d)
+{
+    m_settingDate = true;
+    dtpDte->setDate(d);
+    m_settingDate = false;
+}
+
+TDayListFilter TFrmMainSelect::currentFilter() const
+{
+    TDayListFilter f;
+    f.date = listDate();
+    f.KACD = comboCode(cmbKa);
+    f.BYOCD = comboCode(cmbByo);
+    f.ID = nedtID->value();
+    f.jogai = cbJogai->isChecked();
+    f.sumi = cbSumi->isChecked();
+    f.ten = cbTen->isChecked();
+    f.ryo = cbRyo->isChecked();
+    return f;
+}
+
+void TFrmMainSelect::LoadDayList()
+{
+    WaitCursor wait;
+    // The list is read inside whatever transaction the connection holds; this
+    // screen begins none and so commits none.
+    if (gintCustKbn == 1 && MainSelectLinks().RepairAdmissionChains)
+        MainSelectLinks().RepairAdmissionChains();
+    db::Dataset &d = OpenDayList(*ADOQMei, currentFilter());
+    dbgMei->setTitleSort(d.isEmpty() ? TDBGridEx::TitleSort::Off : TDBGridEx::TitleSort::KeepDirection);
+    dbgMei->setDataset(d);  // re-applies the title sort
+    ADOQMei->close();
+    bbtnDispInfo->setEnabled(!list().isEmpty() && bool(MainSelectLinks().DispInfo));
+    UpdateRowActions();
+    if (list().isEmpty()) {
+        lblKENSU->clear();
+        bbtnCopy->setEnabled(false);
+        return;
+    }
+    dbgMei->setCurrentRecNo(0);
+    lblKENSU->setText(FormatCount(list().recordCount()));
+    bbtnCopy->setEnabled(comboCode(cmbByo) != 0 && bool(MainSelectLinks().BulkUpdateEvaluations));
+}
+
+void TFrmMainSelect::reloadFromTrigger()
+{
+    try {
+        LoadDayList();
+    } catch (const std::exception &ex) {
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+    }
+}
+
+int TFrmMainSelect::visibleRows() const
+{
+    const int h = dbgMei->verticalHeader()->defaultSectionSize();
+    return h > 0 ? std::max(1, dbgMei->viewport()->height() / h) : 1;
+}
+
+void TFrmMainSelect::ReloadKeepingPosition(int NTKNO)
+{
+    const int oldCur = dbgMei->currentRecNo();
+    const int oldTop = dbgMei->topRecNo();
+    dbgMei->setUpdatesEnabled(false);
+    try {
+        LoadDayList();
+        list().locate(QStringLiteral("NTKNO"), NTKNO);
+        const TListPos p = RestoreListPos(oldTop, oldCur, list().recordCount(), visibleRows());
+        if (p.cur >= 0) {
+            dbgMei->setTopRecNo(p.top);
+            dbgMei->setCurrentRecNo(p.cur);
+            dbgMei->setTopRecNo(p.top);
+        }
+    } catch (const std::exception &ex) {
+        dbgMei->setUpdatesEnabled(true);
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        return;
+    }
+    dbgMei->setUpdatesEnabled(true);
+    UpdateRowActions();
+}
+
+bool TFrmMainSelect::hasCurrentRow() const
+{
+    return dbgMei->currentRecNo() >= 0;
+}
+
+QVariant TFrmMainSelect::currentValue(const QString &field) const
+{
+    const int r = dbgMei->currentRecNo();
+    if (r < 0)
+        return {};
+    return dbgMei->gridModel()->dataset().value(r, field);
+}
+
+int TFrmMainSelect::currentNTKNO() const
+{
+    return currentValue(QStringLiteral("NTKNO")).toInt();
+}
+
+void TFrmMainSelect::UpdateRowActions()
+{
+    const bool row = hasCurrentRow();
+    const bool outing = row && currentValue(QStringLiteral("GAIHAKU")).toInt() == 1;
+    const QVariant kind = currentValue(QStringLiteral("BKSYU"));
+    const bool kindOk = row && !kind.isNull() && kind.toInt() >= 0 && kind.toInt() <= 4;
+    actGai->setVisible(row && !outing);
+    actGaiCancel->setVisible(row && outing);
+    actInpHyo->setVisible(row && kindOk && !outing);
+    bbtnSelInp->setEnabled(row && !outing);
+    bbtnGai->setEnabled(row && !outing);
+    bbtnGaiCancel->setEnabled(row && outing);
+}
+
+QVariant TFrmMainSelect::rowStyle(int row, int role) const
+{
+    const db::Dataset &d = dbgMei->gridModel()->dataset();
+    if (role == Qt::BackgroundRole)
+        return DayRowColourValue(DayRowColour(d, row));
+    if (role == Qt::ForegroundRole) {
+        const QItemSelectionModel *sel = dbgMei->selectionModel();
+        const bool selected = sel && sel->isRowSelected(row, QModelIndex());
+        const bool focused = dbgMei->currentRecNo() == row;
+        return QColor((selected || focused) ? Qt::blue : Qt::black);
+    }
+    if (role == Qt::FontRole)
+        return dbgMei->font();
+    return {};
+}
+
+// ------------------------------------------------------------------ sorting
+
+void TFrmMainSelect::dbgMeiTitleClick(int column, const QString &field)
+{
+    Q_UNUSED(column);
+    if (list().isEmpty() || field.isEmpty())
+        return;
+    // The grid applies the same rule; the fields mirror it.
+    if (field.compare(FOldField, Qt::CaseInsensitive) == 0) {
+        FSortAsc = !FSortAsc;
+    } else {
+        FSortAsc = FOldField.isEmpty();
+        FOldField = field;
+    }
+}
+
+// ------------------------------------------------------------------- fonts
+
+void TFrmMainSelect::SetFontSize(bool large)
+{
+    m_largeFont = large;
+    QFont title = dbgMei->horizontalHeader()->font();
+    title.setPointSize(large ? 12 : 10);
+    dbgMei->horizontalHeader()->setFont(title);
+    QFont grid = dbgMei->font();
+    grid.setPointSize(large ? 14 : 11);
+    dbgMei->setFont(grid);
+    dbgMei->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid).height() + 6);
+    miMojiL->setChecked(large);
+    miMojiM->setChecked(!large);
+    dbgMei->viewport()->update();
+    ResizeColumns();
+}
+
+void TFrmMainSelect::ResizeColumns()
+{
+    if (dbgMei->gridModel()->columnCount() < kColumnCount)
+        return;
+    int sum = 0;
+    for (int i = 0; i < kColumnCount - 1; ++i) {
+        const int w = m_largeFont ? kColumns[i].large : kColumns[i].regular;
+        dbgMei->setColumnWidth(i, w);
+        sum += w;
+    }
+    dbgMei->setColumnWidth(kColumnCount - 1, std::max(40, dbgMei->width() - 22 - sum));
+}
+
+void TFrmMainSelect::resizeEvent(QResizeEvent *e)
+{
+    TFrmOBase::resizeEvent(e);
+    ResizeColumns();
+}
+
+// ---------------------------------------------------------------- triggers
+
+void TFrmMainSelect::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F5) {
+        reloadFromTrigger();
+        return;
+    }
+    TFrmOBase::keyPressEvent(e);
+}
+
+void TFrmMainSelect::btnFBefClick()
+{
+    setListDate(listDate().addDays(-1));
+    reloadFromTrigger();
+}
+
+void TFrmMainSelect::btnFTodayClick()
+{
+    try {
+        setListDate(GetServerNow().date());
+    } catch (const std::exception &ex) {
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        return;
+    }
+    reloadFromTrigger();
+}
+
+void TFrmMainSelect::btnFAftClick()
+{
+    setListDate(listDate().addDays(1));
+    reloadFromTrigger();
+}
+
+void TFrmMainSelect::bbtnRefreshClick()
+{
+    reloadFromTrigger();
+}
+
+void TFrmMainSelect::spbSrcKanjaClick()
+{
+    const auto &search = MainSelectLinks().SrcKanja;
+    if (!search)
+        return;
+    int id = 0;
+    if (search(this, id))
+        nedtID->setValue(id);
+    reloadFromTrigger();
+}
+
+// ------------------------------------------------------------ row actions
+
+bool TFrmMainSelect::checkNotFixed()
+{
+    if (IsFixedDate(listDate().startOfDay())) {
+        Ui::warn(kFixedDate, kCaption, this);
+        return false;
+    }
+    return true;
+}
+
+void TFrmMainSelect::bbtnSelInpClick()
+{
+    if (!hasCurrentRow())
+        return;
+    auto f = std::make_unique<TFrmSelInp>(this);
+    f->FintNTKNO = currentNTKNO();
+    f->FdtmNDTE = listDate().startOfDay();
+    f->FblnTMP = false;
+    Ui::execModal(f.get());
+    const int NTKNO = f->FintNTKNO;
+    f.reset();
+    ReloadKeepingPosition(NTKNO);
+}
+
+void TFrmMainSelect::actInpHyoExecute()
+{
+    if (!hasCurrentRow() || !actInpHyo->isVisible())
+        return;
+    try {
+        if (!checkNotFixed())
+            return;
+        const int NTKNO = currentNTKNO();
+        const TInputTarget t =
+            FindInputTarget(*ADOQ, NTKNO, listDate(), currentValue(QStringLiteral("BKSYU")).toInt());
+        ADOQ->close();
+        auto f = std::make_unique<TFrmInpHyouka>(this);
+        f->FintNTKNO = NTKNO;
+        f->FintINPKNO = t.INPKNO;
+        f->FdtmNDTE = listDate().startOfDay();
+        f->FintBKSYU = t.BKSYU;
+        dbgMei->setUpdatesEnabled(false);
+        const int r = Ui::execModal(f.get());
+        dbgMei->setUpdatesEnabled(true);
+        f.reset();
+        if (r == QDialog::Accepted)
+            ReloadKeepingPosition(NTKNO);
+    } catch (const std::exception &ex) {
+        dbgMei->setUpdatesEnabled(true);
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+    }
+}
+
+void TFrmMainSelect::actGaiExecute()
+{
+    if (!hasCurrentRow() || currentValue(QStringLiteral("GAIHAKU")).toInt() != 0)
+        return;
+    try {
+        if (!checkNotFixed())
+            return;
+        const int NTKNO = currentNTKNO();
+        const QDateTime day = listDate().startOfDay();
+        if (ConfirmForcedOuting(0, NTKNO, day) && SetForcedOuting(NTKNO, day))
+            ReloadKeepingPosition(NTKNO);
+    } catch (const std::exception &ex) {
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+    }
+}
+
+void TFrmMainSelect::actGaiCancelExecute()
+{
+    if (!hasCurrentRow() || currentValue(QStringLiteral("GAIHAKU")).toInt() != 1)
+        return;
+    try {
+        if (!checkNotFixed())
+            return;
+        const int NTKNO = currentNTKNO();
+        const QDateTime day = listDate().startOfDay();
+        if (ConfirmForcedOuting(1, NTKNO, day) && CancelOuting(NTKNO, day))
+            ReloadKeepingPosition(NTKNO);
+    } catch (const std::exception &ex) {
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+    }
+}
+
+void TFrmMainSelect::bbtnDispInfoClick()
+{
+    const auto &open = MainSelectLinks().DispInfo;
+    if (open && hasCurrentRow())
+        open(this, currentValue(QStringLiteral("NNTKNO")).toInt());
+}
+
+void TFrmMainSelect::bbtnInpCClick()
+{
+    const auto &open = MainSelectLinks().SelInpC;
+    if (open)
+        open(this, hasCurrentRow() ? currentValue(QStringLiteral("ID")).toInt() : 0);
+}
+
+void TFrmMainSelect::bbtnKyuhanClick()
+{
+    if (const auto &open = MainSelectLinks().ChkKyuhan)
+        open(this);
+}
+
+void TFrmMainSelect::bbtnChkLstClick()
+{
+    if (const auto &open = MainSelectLinks().OutChkLst)
+        open(this, listDate());
+}
+
+void TFrmMainSelect::bbtnCopyClick()
+{
+    if (const auto &run = MainSelectLinks().BulkUpdateEvaluations)
+        run(*this);
+}
+
+void TFrmMainSelect::bbtnPrintClick()
+{
+    if (const auto &run = MainSelectLinks().PrintEvaluationSheets)
+        run(*this);
+}
+
+// ------------------------------------------------------------------ closing
+
+void TFrmMainSelect::FormClose()
+{
+    TMainSelectSettings s;
+    s.KA = comboCode(cmbKa);
+    s.BYO = comboCode(cmbByo);
+    s.jogai = cbJogai->isChecked();
+    s.sumi = cbSumi->isChecked();
+    s.ten = cbTen->isChecked();
+    s.ryo = cbRyo->isChecked();
+    s.largeFont = m_largeFont;
+    try {
+        WriteMainSelectSettings(s);
+    } catch (const std::exception &ex) {
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+    }
+}
+
+void TFrmMainSelect::closeEvent(QCloseEvent *e)
+{
+    FormClose();
+    TFrmOBase::closeEvent(e);
+}

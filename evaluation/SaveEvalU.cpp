@@ -1,0 +1,634 @@
+#include "SaveEvalU.h"
+
+#include "CommonU.h"
+#include "EvalRulesU.h"
+#include "FrmInpHyoukaU.h"
+#include "TimeEditU.h"
+#include "ui/Ui.h"
+#include "widgets/ShineSpeedButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString col(QChar group, int n)
+{
+    return QStringLiteral("%1%2").arg(group).arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Key of the advisory lock that guards "highest + 1" of D_INPDT.INPKNO.
+constexpr qint64 kEvaluationNumberingLock = 0x5249563244494E50LL;  // "RIV2DINP"
+
+}  // namespace
+
+// ============================================================ statements
+
+db::Dataset &LockStayStretch(db::Query &q, int NTKNO)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1 FOR UPDATE NOWAIT"));
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    return q.open();
+}
+
+void LockStretchEvaluations(db::Query &q, int NTKNO)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"D_INPDT\" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1 FOR UPDATE NOWAIT"));
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    q.open();
+    q.close();
+}
+
+bool HasEvaluationAtTime(db::Query &q, int NTKNO, int BKSYU, const QString &NDTM, int exceptINPKNO)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"INPKNO\" FROM \"RIV2\".\"D_INPDT\""));
+    q.add(QStringLiteral(" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1 AND \"BKSYU\" = :BKSYU"));
+    q.add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS')  = :NDTM"));
+    if (exceptINPKNO != 0) {
+        q.add(QStringLiteral("   AND \"INPKNO\" != :INPKNO"));
+        q.setInt(QStringLiteral("INPKNO"), exceptINPKNO);
+    }
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    q.setInt(QStringLiteral("BKSYU"), BKSYU);
+    q.setStr(QStringLiteral("NDTM"), NDTM, 19);
+    const bool found = !q.open().isEmpty();
+    q.close();
+    return found;
+}
+
+void LockEvaluationNumbering(db::Query &q)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:LOCKKEY AS bigint))"));
+    q.setStr(QStringLiteral("LOCKKEY"), QString::number(kEvaluationNumberingLock));
+    q.open();
+    q.close();
+}
+
+int NextEvaluationNumber(db::Query &q)
+{
+    LockEvaluationNumbering(q);
+    q.clear();
+    q.add(QStringLiteral("SELECT \"INPKNO\" AS MINPKNO FROM \"RIV2\".\"D_INPDT\" ORDER BY \"INPKNO\" DESC OFFSET 0 LIMIT 1"));
+    const db::Dataset &d = q.open();
+    const int no = d.isEmpty() ? 1 : d.asInt(QStringLiteral("MINPKNO")) + 1;
+    q.close();
+    return no;
+}
+
+void InsertEvaluationRow(db::Query &q, int INPKNO, bool newVersion, const TEvalRecord &r)
+{
+    q.clear();
+    QString cols = QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", "
+                                  "\"ACTKBN\", \"NDTM\", \"SHOCD\", \"GAI\"");
+    QString vals = QStringLiteral(" VALUES (:INPKNO, ");
+    vals += newVersion ? QStringLiteral("1")
+                       : QStringLiteral("(SELECT (COALESCE(MAX(\"RNO\"),0) + 1) FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = :INPKNOM)");
+    vals += QStringLiteral(", :NTKNO, 1, :BKSYU, :ACTKBN, TO_TIMESTAMP(:NDTM,'YYYY-MM-DD HH24:MI:SS'), :SHOCD, 0");
+    for (int i = 1; i <= 15; ++i) {
+        cols += QStringLiteral(", \"%1\"").arg(col(QLatin1Char('A'), i));
+        vals += QStringLiteral(", :%1").arg(col(QLatin1Char('A'), i));
+    }
+    for (int i = 1; i <= 13; ++i) {
+        cols += QStringLiteral(", \"%1\"").arg(col(QLatin1Char('B'), i));
+        vals += QStringLiteral(", :%1").arg(col(QLatin1Char('B'), i));
+    }
+    for (int i = 1; i <= 9; ++i) {
+        cols += QStringLiteral(", \"%1\"").arg(col(QLatin1Char('C'), i));
+        vals += QStringLiteral(", :%1").arg(col(QLatin1Char('C'), i));
+    }
+    cols += QStringLiteral(", \"EFKFLG\", \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")");
+    vals += QStringLiteral(", 0, NOW(), :INSUSERID, NULL, NULL)");
+    q.add(cols);
+    q.add(vals);
+    q.setInt(QStringLiteral("INPKNO"), INPKNO);
+    if (!newVersion)
+        q.setInt(QStringLiteral("INPKNOM"), INPKNO);
+    q.setInt(QStringLiteral("NTKNO"), r.NTKNO);
+    q.setInt(QStringLiteral("BKSYU"), r.BKSYU);
+    q.setInt(QStringLiteral("ACTKBN"), r.ACTKBN);
+    q.setStr(QStringLiteral("NDTM"), r.NDTM, 19);
+    q.setInt(QStringLiteral("SHOCD"), r.SHOCD);
+    for (int i = 0; i < 15; ++i)
+        q.setInt(col(QLatin1Char('A'), i + 1), r.A[i]);
+    for (int i = 0; i < 13; ++i)
+        q.setInt(col(QLatin1Char('B'), i + 1), r.B[i]);
+    for (int i = 0; i < 9; ++i)
+        q.setInt(col(QLatin1Char('C'), i + 1), r.C[i]);
+    q.setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
+    q.execSql();
+}
+
+int CurrentEvaluationRno(db::Query &q, int INPKNO)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"RNO\" FROM \"RIV2\".\"D_INPDT\""));
+    q.add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO"));
+    q.add(QStringLiteral("   AND \"NKBN\"   = 1"));
+    q.setInt(QStringLiteral("INPKNO"), INPKNO);
+    const db::Dataset &d = q.open();
+    const int rno = d.recordCount() == 1 ? d.asInt(QStringLiteral("RNO")) : 0;
+    q.close();
+    return rno;
+}
+
+void InsertBasisRow(db::Query &q, int INPKNO, int RNO, const TEvalRecord &r)
+{
+    q.clear();
+    QString cols = QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTK\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\"");
+    QString vals = QStringLiteral(" VALUES (:INPKNO, :RNO, :NTKNO, 1");
+    for (int i = 1; i <= 13; ++i) {
+        cols += QStringLiteral(", \"%1\"").arg(col(QLatin1Char('B'), i));
+        vals += QStringLiteral(", :%1").arg(col(QLatin1Char('B'), i));
+    }
+    cols += QStringLiteral(", \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")");
+    vals += QStringLiteral(", NOW(), :INSUSERID, NULL, NULL)");
+    q.add(cols);
+    q.add(vals);
+    q.setInt(QStringLiteral("INPKNO"), INPKNO);
+    q.setInt(QStringLiteral("RNO"), RNO);
+    q.setInt(QStringLiteral("NTKNO"), r.NTKNO);
+    for (int i = 0; i < 13; ++i) {
+        if (r.BKON[i].isEmpty())
+            q.setNullStr(col(QLatin1Char('B'), i + 1));
+        else
+            q.setStr(col(QLatin1Char('B'), i + 1), r.BKON[i].left(48), 48);
+    }
+    q.setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
+    q.execSql();
+}
+
+void InsertSubItemRows(db::Query &q, int INPKNO, int RNO, const TEvalRecord &r, bool stampInsert)
+{
+    for (const TEvalRecord::TSub &s : r.subs) {
+        q.clear();
+        QString cols = QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTU\" (\"INPKNO\", \"BKSYU\", \"AB\", \"HYNO\", \"POS\", \"RNO\", \"NKBN\"");
+        QString vals = QStringLiteral(" VALUES (:INPKNO, :BKSYU, :AB, :HYNO, :POS, :RNO, 1");
+        for (int i = 1; i <= 13; ++i) {
+            cols += QStringLiteral(", \"%1\"").arg(col(QLatin1Char('U'), i));
+            vals += QStringLiteral(", :%1").arg(col(QLatin1Char('U'), i));
+        }
+        if (stampInsert) {
+            cols += QStringLiteral(", \"INSDTM\", \"INSUSERID\"");
+            vals += QStringLiteral(", NOW(), :INSUSERID");
+            q.setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
+        }
+        q.add(cols + QStringLiteral(")"));
+        q.add(vals + QStringLiteral(")"));
+        q.setInt(QStringLiteral("INPKNO"), INPKNO);
+        q.setInt(QStringLiteral("BKSYU"), r.BKSYU);
+        q.setInt(QStringLiteral("AB"), s.AB);
+        q.setInt(QStringLiteral("HYNO"), s.HYNO);
+        q.setInt(QStringLiteral("POS"), s.POS);
+        q.setInt(QStringLiteral("RNO"), RNO);
+        for (int i = 0; i < 13; ++i)
+            q.setInt(col(QLatin1Char('U'), i + 1), s.U[i]);
+        q.execSql();
+    }
+}
+
+namespace {
+
+int markVersion(db::Query &q, const QString &table, const QString &set, int INPKNO, int RNO, bool stamp)
+{
+    q.clear();
+    q.add(QStringLiteral("UPDATE \"RIV2\".\"%1\" SET %2").arg(table, set));
+    if (stamp) {
+        q.add(QStringLiteral(", \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
+        q.setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
+    }
+    q.add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"RNO\" = :RNO AND \"NKBN\" = 1"));
+    q.setInt(QStringLiteral("INPKNO"), INPKNO);
+    q.setInt(QStringLiteral("RNO"), RNO);
+    return q.execSql();
+}
+
+}  // namespace
+
+bool MarkEvaluationSuperseded(db::Query &q, int INPKNO, int RNO)
+{
+    if (markVersion(q, QStringLiteral("D_INPDT"), QStringLiteral("\"NKBN\" = 2, \"ACTKBN\" = 0"), INPKNO, RNO, true) == 0)
+        return false;
+    markVersion(q, QStringLiteral("D_INPDTK"), QStringLiteral("\"NKBN\" = 2"), INPKNO, RNO, true);
+    markVersion(q, QStringLiteral("D_INPDTU"), QStringLiteral("\"NKBN\" = 2"), INPKNO, RNO, true);
+    return true;
+}
+
+bool MarkEvaluationDeleted(db::Query &q, int INPKNO, int RNO)
+{
+    if (markVersion(q, QStringLiteral("D_INPDT"), QStringLiteral("\"NKBN\" = 3, \"ACTKBN\" = 0"), INPKNO, RNO, true) == 0)
+        return false;
+    markVersion(q, QStringLiteral("D_INPDTK"), QStringLiteral("\"NKBN\" = 3"), INPKNO, RNO, true);
+    markVersion(q, QStringLiteral("D_INPDTU"), QStringLiteral("\"NKBN\" = 3"), INPKNO, RNO, false);
+    return true;
+}
+
+bool WriteEmergencyAdmissionVersion(db::Query &q, int NTKNO)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"RNO\" AS MRNO FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    const db::Dataset &cur = q.open();
+    if (cur.isEmpty())
+        return false;
+    const int rno = cur.asInt(QStringLiteral("MRNO"));
+
+    q.clear();
+    q.add(QStringLiteral("SELECT MAX(\"RNO\") AS MRNO FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO"));
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    const db::Dataset &mx = q.open();
+    const int newRno = (mx.isEmpty() || mx.isNull(QStringLiteral("MRNO")) ? 0 : mx.asInt(QStringLiteral("MRNO"))) + 1;
+
+    q.clear();
+    q.add(QStringLiteral("INSERT INTO \"RIV2\".\"D_NTDATA\" (\"NTKNO\", \"RNO\", \"NKBN\", \"ID\", \"NYUDTM\", \"TAIDTM\", \"KACD\","));
+    q.add(QStringLiteral("  \"JOGAI\", \"BIKO\", \"NYUKBN\", \"TAIKBN\", \"DKBN\", \"BYOCD\", \"ROOMNO\", \"BKSYU\", \"NNTKNO\","));
+    q.add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\", \"ZAIKBN\", \"KAIKBN\", \"NKKBN\", \"TKKBN\","));
+    q.add(QStringLiteral("  \"KHKBN\", \"JRIYU\")"));
+    q.add(QStringLiteral("SELECT \"NTKNO\", :NEWRNO, \"NKBN\", \"ID\", \"NYUDTM\", \"TAIDTM\", \"KACD\","));
+    q.add(QStringLiteral("  \"JOGAI\", \"BIKO\", \"NYUKBN\", \"TAIKBN\", \"DKBN\", \"BYOCD\", \"ROOMNO\", \"BKSYU\", \"NNTKNO\","));
+    q.add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", NOW(), :UPDUSERID, \"ZAIKBN\", \"KAIKBN\", \"NKKBN\", \"TKKBN\","));
+    q.add(QStringLiteral("  1, \"JRIYU\""));
+    q.add(QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\""));
+    q.add(QStringLiteral(" WHERE \"NTKNO\" = :NTKNO"));
+    q.add(QStringLiteral("   AND \"RNO\" = :RNO"));
+    q.setInt(QStringLiteral("NEWRNO"), newRno);
+    q.setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    q.setInt(QStringLiteral("RNO"), rno);
+    q.execSql();
+
+    q.clear();
+    q.add(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"NKBN\" = 2, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
+    q.add(QStringLiteral(" WHERE \"NTKNO\" = :NTKNO AND \"RNO\" = :RNO"));
+    q.setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    q.setInt(QStringLiteral("RNO"), rno);
+    q.execSql();
+    return true;
+}
+
+// ============================================================ the form's road
+
+namespace {
+
+const QString kCaption = QStringLiteral("評価入力");
+
+QDateTime toMinute(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+}
+
+QString failureText(const QString &operation, const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DbError *>(&e))
+        return operation + QStringLiteral("\r\n") + d->text();
+    return operation + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+bool TFrmInpHyouka::beginOwnTransaction()
+{
+    dmMAIN->ADOCPOST.beginTrans();
+    m_ownTrans = true;
+    return true;
+}
+
+void TFrmInpHyouka::commitOwnTransaction()
+{
+    m_ownTrans = false;
+    dmMAIN->ADOCPOST.commitTrans();
+}
+
+void TFrmInpHyouka::rollbackOwnTransaction()
+{
+    m_ownTrans = false;
+    dmMAIN->ADOCPOST.rollbackQuietly();
+}
+
+TDayChoice TFrmInpHyouka::dayChoice() const
+{
+    TDayChoice c;
+    c.NTKNO = FintNTKNO;
+    c.BKSYU = FintBKSYU;
+    c.Day = FdtmNDTE.date();
+    c.Kptn = FKptn;
+    c.Kijun = FrecKIJUN;
+    return c;
+}
+
+bool TFrmInpHyouka::OutranksBest(const TJudgeResult &Cand, const TJudgeResult &Best) const
+{
+    return ::OutranksBest(Cand, Best);
+}
+
+TDayBest TFrmInpHyouka::FindDayBestEvaluation()
+{
+    db::Query ADOQ(dmMAIN->ADOCPOST);
+    return ::FindDayBestEvaluation(ADOQ, dayChoice());
+}
+
+void TFrmInpHyouka::collectRecord(TEvalRecord &r, TJudgeResult &judge)
+{
+    TItemValues v;
+    judge = CollectItemValues(v);
+    r.NTKNO = FintNTKNO;
+    r.BKSYU = FintBKSYU;
+    r.SHOCD = cmbSHO->currentData().toInt();
+    r.NDTM = storedTimeText();
+    r.A = v.A;
+    r.B = v.B;
+    r.C = v.C;
+    for (int i = 0; i < 13; ++i)
+        if (QComboBox *cmb = basisCombo(i))
+            r.BKON[i] = cmb->currentText();
+    r.subs.clear();
+    for (const TUFld &u : FaryUFld) {
+        TEvalRecord::TSub s;
+        s.AB = u.AB;
+        s.HYNO = u.HYNO;
+        s.POS = u.POS;
+        auto *owner = qobject_cast<TShineSpeedButton *>(FindComponent(u.CMPNM));
+        if (owner && owner->isDown())
+            s.U = u.USTS.UFld;
+        r.subs.push_back(s);
+    }
+}
+
+void TFrmInpHyouka::bbtnUpdateClick()
+{
+    pdeNtim->commitText();
+    if (!ValidateAndLock())
+        return;
+    const bool ok = FintINPKNO == 0 ? InsertEvaluation() : ReviseEvaluation();
+    // A failed write keeps the form open with the nurse's entry.
+    if (ok)
+        done(QDialog::Accepted);
+}
+
+bool TFrmInpHyouka::ValidateAndLock()
+{
+    db::Connection &conn = dmMAIN->ADOCPOST;
+
+    if (IsFixedDate(FdtmNDTE)) {
+        Ui::warn(QStringLiteral("確定日以前の情報は更新できません。"), kCaption, this);
+        return false;
+    }
+    if (cmbSHO->currentIndex() < 0) {
+        Ui::warn(QStringLiteral("評価者が選択されていません。"), kCaption, this);
+        cmbSHO->setFocus();
+        return false;
+    }
+    if (conn.inTransaction()) {
+        Ui::warn(QStringLiteral("この入院情報は他で使用中のためロックされています。更新できません。"),
+                 QStringLiteral("入院入力"), this);
+        bbtnUpdate->setEnabled(false);
+        return false;
+    }
+    try {
+        beginOwnTransaction();
+    } catch (const std::exception &e) {
+        rollbackOwnTransaction();
+        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+        return false;
+    }
+
+    auto refuse = [&](const QString &text, QWidget *focus = nullptr) {
+        rollbackOwnTransaction();
+        Ui::warn(text, kCaption, this);
+        if (focus)
+            focus->setFocus();
+        return false;
+    };
+    auto ask = [&](const QString &text) {
+        if (Ui::confirm(text, kCaption, this))
+            return true;
+        rollbackOwnTransaction();
+        return false;
+    };
+
+    db::Query ADOQ(conn);
+    int nntkno = 0;
+    // Step 5: the stay row under lock.
+    try {
+        const db::Dataset &d = LockStayStretch(ADOQ, FintNTKNO);
+        if (d.isEmpty())
+            return refuse(QStringLiteral("入院情報が削除され、この病室に存在しない状態となりました。画面を閉じて必要に応じて再処理してください。"));
+        if (d.asInt(QStringLiteral("BKSYU")) != FintDefBKSYU)
+            return refuse(QStringLiteral("入力中に入院情報の評価種別が変更されました。画面を閉じて必要に応じて再処理してください。"));
+        if (d.asInt(QStringLiteral("ID")) != FintID)
+            return refuse(QStringLiteral("入力中に入院情報の患者が変更されました。画面を閉じて必要に応じて再処理してください。"));
+        // The stay test works on hours and minutes.
+        const QDateTime T = toMinute(entryDateTime());
+        const QDateTime nyu = d.isNull(QStringLiteral("NYUDTM")) ? QDateTime()
+                                                                 : toMinute(d.asDateTime(QStringLiteral("NYUDTM")));
+        const QDateTime tai = d.isNull(QStringLiteral("TAIDTM")) ? QDateTime()
+                                                                 : toMinute(d.asDateTime(QStringLiteral("TAIDTM")));
+        if (d.asInt(QStringLiteral("TAIKBN")) > 0) {
+            if ((nyu.isValid() && T < nyu) || (tai.isValid() && T > tai))
+                return refuse(QStringLiteral("入力中に入院情報が変更又は削除され、この病室に存在しない状態となりました。画面を閉じて必要に応じて再処理してください。"));
+        } else if (nyu.isValid() && T < nyu) {
+            return refuse(QStringLiteral("入室前の時間です。評価時間を修正してください。"), pdeNtim);
+        }
+        nntkno = d.asInt(QStringLiteral("NNTKNO"));
+        if (FintINPKNO != 0)
+            LockStretchEvaluations(ADOQ, FintNTKNO);
+    } catch (const db::DbError &) {
+        return refuse(QStringLiteral("他で使用中のためロックされています。現在登録できません。"));
+    }
+
+    try {
+        // Step 6: duplicate time of the same kind.
+        const bool timeChanged = FintINPKNO == 0
+            || storedTimeText() != FdtmSvNDTM.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (timeChanged && HasEvaluationAtTime(ADOQ, FintNTKNO, FintBKSYU, storedTimeText(), FintINPKNO))
+            return refuse(QStringLiteral("同一評価時間で既に入力がされています。"), pdeNtim);
+
+        // Step 7: items without a choice.
+        QStringList missing;
+        for (int g = 0; g < 3; ++g)
+            for (int i = 0; i < FaryHelpFld[g].size(); ++i) {
+                bool chosen = false;
+                for (int p = 0;; ++p) {
+                    TShineSpeedButton *b = optionButton(g, i, p);
+                    if (!b)
+                        break;
+                    if (b->isDown()) {
+                        chosen = true;
+                        break;
+                    }
+                }
+                if (!chosen)
+                    missing << FaryHelpFld[g][i].FLDNM;
+            }
+        if (!missing.isEmpty())
+            return refuse(QStringLiteral("以下の項目が未選択です。\r\n") + missing.join(QStringLiteral("\r\n")));
+
+        // Step 8: emergency transport against the admission's flag.
+        if (FKptn > 1 && (FintBKSYU == 0 || FintBKSYU == 3)) {
+            const int state = GetEmergencyAdmissionState(GetAutoInputMode(), FintNTKNO, FintBKSYU, FintID, FdtmNDTE)[0];
+            const int row = FKptn <= 4 ? 7 : 6;
+            TShineSpeedButton *b = optionButton(0, row, 2);
+            if (!b)
+                return refuse(QStringLiteral("評価項目チェック時に異常が検出されました。一度終了し再処理してください。\r\n"));
+            const bool pressed = b->isDown();
+            if (pressed && state == -1) {
+                const QString name = row < FaryHelpFld[0].size() ? FaryHelpFld[0][row].FLDNM : QString();
+                if (!ask(name + QStringLiteral("は超過等対象外期間ですがよろしいですか？")))
+                    return false;
+            } else if (pressed && state == 0) {
+                if (!Ui::confirm(QStringLiteral("この患者は入院日当日に救急搬送がチェックされていませんが救急搬送患者としてよろしいですか？"),
+                                 kCaption, this)) {
+                    rollbackOwnTransaction();
+                    Ui::info(QStringLiteral("救急搬送チェックを外してください。"), kCaption, this);
+                    return false;
+                }
+                if (!MarkEmergencyAdmission(nntkno))
+                    return refuse(QStringLiteral("入院情報の救急搬送区分更新に失敗しました。"));
+            } else if (!pressed && state == 1) {
+                if (!ask(QStringLiteral("この患者は救急搬送患者ですがよろしいですか？")))
+                    return false;
+            }
+        }
+
+        // Step 9: a state item "自立" with assistance given.
+        if (FKptn >= 4 && FintBKSYU >= 0 && FintBKSYU <= 2) {
+            for (int k = 1; k <= 4; ++k) {
+                TShineSpeedButton *state = optionButton(1, k, 0);
+                TShineSpeedButton *help = optionButton(1, k + 6, 1);
+                if (state && help && state->isDown() && help->isDown()) {
+                    QLabel *lbl = itemLabel(1, k);
+                    if (!ask((lbl ? lbl->text() : QString()) + QStringLiteral("は自立ですが介助の実施ありです。よろしいですか？")))
+                        return false;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        // Nothing is written yet; the locks go with the rollback.
+        rollbackOwnTransaction();
+        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+        return false;
+    }
+    return true;
+}
+
+bool TFrmInpHyouka::InsertEvaluation()
+{
+    try {
+        db::Query ADOQ(dmMAIN->ADOCPOST);
+        TEvalRecord r;
+        TJudgeResult judge;
+        collectRecord(r, judge);
+        r.ACTKBN = FintBKSYU == FintDefBKSYU ? ChooseDayValidAtSave(ADOQ, dayChoice(), judge) : 0;
+        const int no = NextEvaluationNumber(ADOQ);
+        InsertEvaluationRow(ADOQ, no, true, r);
+        InsertBasisRow(ADOQ, no, 1, r);
+        InsertSubItemRows(ADOQ, no, 1, r, false);
+        commitOwnTransaction();
+        FintINPKNO = no;
+        FintRNO = 1;
+        return true;
+    } catch (const std::exception &e) {
+        rollbackOwnTransaction();
+        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+        return false;
+    }
+}
+
+bool TFrmInpHyouka::ReviseEvaluation()
+{
+    try {
+        db::Query ADOQ(dmMAIN->ADOCPOST);
+        // The version must still be the current one: one that another
+        // workstation corrected meanwhile would leave two current versions.
+        if (!MarkEvaluationSuperseded(ADOQ, FintINPKNO, FintRNO)) {
+            rollbackOwnTransaction();
+            Ui::warn(QStringLiteral("データ矛盾が発生しました。再処理が必要です。"), kCaption, this);
+            return false;
+        }
+        TEvalRecord r;
+        TJudgeResult judge;
+        collectRecord(r, judge);
+        r.ACTKBN = FintBKSYU == FintDefBKSYU ? ChooseDayValidAtSave(ADOQ, dayChoice(), judge) : 0;
+        InsertEvaluationRow(ADOQ, FintINPKNO, false, r);
+        const int rno = CurrentEvaluationRno(ADOQ, FintINPKNO);
+        if (rno == 0) {
+            rollbackOwnTransaction();
+            Ui::warn(QStringLiteral("データ矛盾が発生しました。再処理が必要です。"), kCaption, this);
+            return false;
+        }
+        InsertBasisRow(ADOQ, FintINPKNO, rno, r);
+        InsertSubItemRows(ADOQ, FintINPKNO, rno, r, true);
+        commitOwnTransaction();
+        FintRNO = rno;
+        return true;
+    } catch (const std::exception &e) {
+        rollbackOwnTransaction();
+        Ui::error(failureText(QStringLiteral("更新に失敗しました。"), e), kCaption, this);
+        return false;
+    }
+}
+
+void TFrmInpHyouka::bbtnDeleteClick()
+{
+    if (IsFixedDate(FdtmNDTE)) {
+        Ui::warn(QStringLiteral("確定日以前の情報は更新できません。"), kCaption, this);
+        return;
+    }
+    if (!Ui::confirm(QStringLiteral("削除してよろしいですか？"), kCaption, this))
+        return;
+    const int r = DeleteEvaluation();
+    if (r == 0)
+        done(QDialog::Accepted);
+    else if (r == 9)
+        done(QDialog::Rejected);
+}
+
+int TFrmInpHyouka::DeleteEvaluation()
+{
+    db::Connection &conn = dmMAIN->ADOCPOST;
+    if (conn.inTransaction()) {
+        Ui::warn(QStringLiteral("この評価入力は他の不明な処理で使用中のため削除できません。"), kCaption, this);
+        bbtnUpdate->setEnabled(false);
+        return 1;
+    }
+    db::Query ADOQ(conn);
+    try {
+        beginOwnTransaction();
+        LockStretchEvaluations(ADOQ, FintNTKNO);
+    } catch (const std::exception &) {
+        rollbackOwnTransaction();
+        Ui::warn(QStringLiteral("この評価入力は現在他で使用中のため削除できません。"), kCaption, this);
+        return 1;
+    }
+    try {
+        if (!MarkEvaluationDeleted(ADOQ, FintINPKNO, FintRNO)) {
+            rollbackOwnTransaction();
+            Ui::warn(QStringLiteral("削除に失敗しました。処理を終了します。"), kCaption, this);
+            return 9;
+        }
+        if (FintBKSYU == FintDefBKSYU)
+            ChooseDayValidAtDelete(ADOQ, dayChoice());
+        commitOwnTransaction();
+        return 0;
+    } catch (const std::exception &) {
+        rollbackOwnTransaction();
+        Ui::warn(QStringLiteral("削除に失敗しました。処理を終了します。"), kCaption, this);
+        return 9;
+    }
+}
+
+bool TFrmInpHyouka::MarkEmergencyAdmission(int NTKNO)
+{
+    try {
+        db::Query ADOQ(dmMAIN->ADOCPOST);
+        return WriteEmergencyAdmissionVersion(ADOQ, NTKNO);
+    } catch (const std::exception &) {
+        Ui::warn(QStringLiteral("救急搬送区分更新に失敗しました。"), kCaption, this);
+        return false;
+    }
+}

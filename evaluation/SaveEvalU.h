@@ -1,0 +1,68 @@
+#pragma once
+// Writes of the evaluation input form: row locks, the new evaluation number,
+// the rows of D_INPDT, D_INPDTK and D_INPDTU, the version marks of a
+// correction and a delete, and the emergency-transport version of a stay
+// row. Every routine runs inside the caller's transaction and raises DbError.
+
+#include "db/Db.h"
+
+#include <QString>
+#include <QVector>
+#include <array>
+
+// One evaluation as it is written.
+struct TEvalRecord {
+    int NTKNO = 0;
+    int BKSYU = 0;
+    int ACTKBN = 0;
+    int SHOCD = 0;
+    QString NDTM;  // "yyyy-mm-dd hh:nn:ss"
+    std::array<int, 15> A{};
+    std::array<int, 13> B{};
+    std::array<int, 9> C{};
+    std::array<QString, 13> BKON;  // basis texts; empty is stored as NULL
+    struct TSub {
+        int AB = 0;
+        int HYNO = 0;
+        int POS = 0;
+        std::array<int, 13> U{};
+    };
+    QVector<TSub> subs;  // one D_INPDTU row each
+};
+
+// Locks the stretch's current D_NTDATA row (FOR UPDATE NOWAIT) and returns it
+// in q's dataset (empty when the row is gone).
+db::Dataset &LockStayStretch(db::Query &q, int NTKNO);
+// Locks every current D_INPDT row of the stretch (FOR UPDATE NOWAIT).
+void LockStretchEvaluations(db::Query &q, int NTKNO);
+
+// Another current evaluation of the stretch and kind at exactly this time
+// ("yyyy-mm-dd hh:nn:ss"); exceptINPKNO 0 for a new evaluation.
+bool HasEvaluationAtTime(db::Query &q, int NTKNO, int BKSYU, const QString &NDTM, int exceptINPKNO);
+
+// Serialises the numbering of new evaluations between workstations until the
+// transaction ends. Every writer that numbers D_INPDT rows as highest + 1
+// should take it first.
+void LockEvaluationNumbering(db::Query &q);
+// Highest INPKNO of every row, any version or state, + 1 (1 when empty);
+// takes the numbering lock first.
+int NextEvaluationNumber(db::Query &q);
+
+// D_INPDT row: RNO 1 for a new evaluation, else the next version of INPKNO.
+void InsertEvaluationRow(db::Query &q, int INPKNO, bool newVersion, const TEvalRecord &r);
+// RNO of the current version of INPKNO; 0 when there is none.
+int CurrentEvaluationRno(db::Query &q, int INPKNO);
+void InsertBasisRow(db::Query &q, int INPKNO, int RNO, const TEvalRecord &r);
+// One D_INPDTU row per sub-item owner. A correction stamps INSDTM/INSUSERID.
+void InsertSubItemRows(db::Query &q, int INPKNO, int RNO, const TEvalRecord &r, bool stampInsert);
+
+// Old version of a correction: NKBN 2 in the three tables. False (nothing
+// changed) when that version is no longer the current one.
+bool MarkEvaluationSuperseded(db::Query &q, int INPKNO, int RNO);
+// Deleted version: NKBN 3 in the three tables (D_INPDTU keeps its stamps).
+// False (nothing changed) when that version is no longer the current one.
+bool MarkEvaluationDeleted(db::Query &q, int INPKNO, int RNO);
+
+// New version of the current D_NTDATA row of NTKNO with KHKBN 1, the old one
+// NKBN 2. False when the stretch has no current row.
+bool WriteEmergencyAdmissionVersion(db::Query &q, int NTKNO);

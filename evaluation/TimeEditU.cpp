@@ -1,0 +1,69 @@
+#include "TimeEditU.h"
+
+TTimeEdit::TTimeEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(5);
+    connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+}
+
+void TTimeEdit::setTime(const QTime &t)
+{
+    const bool changed = t != m_time;
+    m_time = t;
+    showTime();
+    if (changed)
+        Q_EMIT timeChanged(m_time);
+}
+
+void TTimeEdit::showTime()
+{
+    setText(m_time.isNull() ? QString() : m_time.toString(QStringLiteral("HH:mm")));
+}
+
+QTime TTimeEdit::parse(const QString &text, bool *ok)
+{
+    QString s;
+    for (QChar c : text.trimmed()) {
+        // Full-width digits and colon as typed through the input method.
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19)
+            c = QChar(c.unicode() - 0xFF10 + '0');
+        else if (c.unicode() == 0xFF1A)
+            c = QLatin1Char(':');
+        s += c;
+    }
+    *ok = true;
+    if (s.isEmpty())
+        return QTime();
+    int h = -1, m = -1;
+    bool okH = false, okM = false;
+    if (s.contains(QLatin1Char(':'))) {
+        const QStringList parts = s.split(QLatin1Char(':'));
+        if (parts.size() == 2 && !parts[0].isEmpty() && parts[1].size() == 2) {
+            h = parts[0].toInt(&okH);
+            m = parts[1].toInt(&okM);
+        }
+    } else if (s.size() == 3 || s.size() == 4) {
+        h = s.left(s.size() - 2).toInt(&okH);
+        m = s.right(2).toInt(&okM);
+    }
+    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59) {
+        *ok = false;
+        return QTime();
+    }
+    return QTime(h, m, 0);
+}
+
+bool TTimeEdit::commitText()
+{
+    const QString shown = m_time.isNull() ? QString() : m_time.toString(QStringLiteral("HH:mm"));
+    if (text() == shown)
+        return true;
+    bool ok = false;
+    const QTime t = parse(text(), &ok);
+    if (!ok) {
+        showTime();
+        return false;
+    }
+    setTime(t);
+    return true;
+}

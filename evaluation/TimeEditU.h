@@ -1,0 +1,30 @@
+#pragma once
+// Time-of-day edit of the evaluation form: hours and minutes, may be empty.
+// The held value keeps its seconds until the user types a new time.
+
+#include <QLineEdit>
+#include <QTime>
+
+class TTimeEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TTimeEdit(QWidget *parent = nullptr);
+
+    // Null when empty.
+    QTime time() const { return m_time; }
+    void setTime(const QTime &t);
+    bool isEmpty() const { return m_time.isNull(); }
+
+    // Reads the text as the user left it ("9:05", "0905", "905", "９：０５");
+    // an empty text empties the field; anything else brings back the last
+    // value. False when the text was refused.
+    bool commitText();
+    static QTime parse(const QString &text, bool *ok);
+
+Q_SIGNALS:
+    void timeChanged(const QTime &t);
+
+private:
+    void showTime();
+    QTime m_time;
+};

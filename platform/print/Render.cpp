@@ -1,0 +1,176 @@
+#include "print/Render.h"
+
+#include "print/PrintFonts.h"
+#include "ui/Ui.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace print {
+
+namespace {
+
+constexpr double kUnitsPerInch = 254.0;
+
+QPen penFor(const Op &op)
+{
+    // 0 is the thinnest line; widths are in 0.1 mm.
+    const double w = op.lineWidth <= 0 ? 0.5 : op.lineWidth;
+    QPen pen(Qt::black, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    if (op.lineStyle == PenStyle::Dot) {
+        // Dots of 0.3 mm whatever the width (Qt's pattern is in pen widths).
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({3.0 / w, 3.0 / w});
+    }
+    return pen;
+}
+
+QPageSize pageSizeFor(const Document &doc)
+{
+    switch (doc.paperNumber) {
+    case 8:
+        return QPageSize(QPageSize::A3);
+    case 11:
+        return QPageSize(QPageSize::A5);
+    case 12:
+        return QPageSize(QPageSize::B4);
+    case 13:
+        return QPageSize(QPageSize::B5);
+    default:
+        return QPageSize(QPageSize::A4);
+    }
+}
+
+QPageLayout::Orientation orientationFor(const Document &doc)
+{
+    return doc.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+// Paints every page on a device already set to the document's paper.
+void paintAll(QPainter &painter, QPagedPaintDevice &device, const Document &doc, double dpi)
+{
+    const double k = dpi / kUnitsPerInch;
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(k, k);
+        renderPage(painter, doc.pages.at(i));
+        painter.restore();
+    }
+}
+
+}  // namespace
+
+void renderPage(QPainter &painter, const Page &page)
+{
+    painter.save();
+    for (const Op &op : page.ops) {
+        const QRectF box(QPointF(qMin(op.x1, op.x2), qMin(op.y1, op.y2)),
+                         QPointF(qMax(op.x1, op.x2), qMax(op.y1, op.y2)));
+        switch (op.kind) {
+        case Op::Line:
+            painter.setPen(penFor(op));
+            painter.drawLine(QPointF(op.x1, op.y1), QPointF(op.x2, op.y2));
+            break;
+        case Op::Rect:
+            painter.setPen(penFor(op));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(box);
+            break;
+        case Op::Fill:
+            if (op.brushStyle == FillStyle::Solid)
+                painter.fillRect(box, op.brushColor);
+            break;
+        case Op::Text: {
+            if (op.text.isEmpty())
+                break;
+            const double s = emUnits(op.font) / kLayoutEm;
+            painter.save();
+            painter.translate(op.left, op.baseline);
+            painter.scale(s, s);
+            painter.setFont(layoutFont(op.font));
+            painter.setPen(Qt::black);
+            painter.drawText(QPointF(0, 0), op.text);
+            painter.restore();
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void renderPage(QPainter &painter, const Document &doc, int index, const QRectF &target)
+{
+    painter.save();
+    painter.fillRect(target, Qt::white);
+    if (index >= 0 && index < doc.pages.size() && doc.width > 0 && doc.height > 0) {
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / doc.width, target.height() / doc.height);
+        painter.setClipRect(QRectF(0, 0, doc.width, doc.height));
+        renderPage(painter, doc.pages.at(index));
+    }
+    painter.restore();
+}
+
+bool writePdf(const Document &doc, const QString &path, QString *error)
+{
+    ensureFontSubstitutions();
+    const int dpi = 1200;
+    QPdfWriter writer(path);
+    writer.setResolution(dpi);
+    writer.setTitle(doc.title);
+    writer.setCreator(QStringLiteral("RIV2"));
+    writer.setPageLayout(QPageLayout(pageSizeFor(doc), orientationFor(doc), QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("PDFファイルを作成できませんでした。\r\n%1").arg(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    paintAll(painter, writer, doc, dpi);
+    if (!painter.end()) {
+        if (error)
+            *error = QStringLiteral("PDFファイルの書き込みに失敗しました。\r\n%1").arg(QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    return true;
+}
+
+bool printDocument(const Document &doc, QWidget *parent)
+{
+    ensureFontSubstitutions();
+    QPrinterInfo info;
+    if (!doc.printerName.isEmpty())
+        info = QPrinterInfo::printerInfo(doc.printerName);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty())
+        info = QPrinterInfo::availablePrinters().first();
+    if (info.isNull()) {
+        Ui::warn(QStringLiteral("使用できるプリンタがありません。\r\nプリンタの設定を確認してください。"),
+                 QStringLiteral("RIV2"), parent);
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(doc.title);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pageSizeFor(doc), orientationFor(doc), QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        Ui::warn(QStringLiteral("プリンタ「%1」で印刷を開始できませんでした。\r\nプリンタの設定を確認してください。")
+                     .arg(info.printerName()),
+                 QStringLiteral("RIV2"), parent);
+        return false;
+    }
+    paintAll(painter, printer, doc, printer.resolution());
+    painter.end();
+    return true;
+}
+
+}  // namespace print

@@ -1,0 +1,176 @@
+#include "widgets/DBGridEx.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+TDatasetModel::TDatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void TDatasetModel::setColumns(const QList<TGridColumn> &cols)
+{
+    beginResetModel();
+    m_cols = cols;
+    endResetModel();
+}
+
+void TDatasetModel::setDataset(const db::Dataset &ds)
+{
+    beginResetModel();
+    m_ds = ds;
+    m_ds.first();
+    endResetModel();
+}
+
+void TDatasetModel::sortByColumn(int column, bool ascending)
+{
+    if (column < 0 || column >= m_cols.size() || !m_ds.hasField(m_cols[column].fieldName))
+        return;
+    beginResetModel();
+    m_ds.sortBy(m_cols[column].fieldName, ascending);
+    endResetModel();
+}
+
+int TDatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_ds.recordCount();
+}
+
+int TDatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_cols.size();
+}
+
+QVariant TDatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_ds.recordCount() || index.column() >= m_cols.size())
+        return {};
+    const TGridColumn &c = m_cols[index.column()];
+    if (role == Qt::DisplayRole) {
+        if (!m_ds.hasField(c.fieldName))
+            return QString();
+        const QVariant v = m_ds.value(index.row(), c.fieldName);
+        if (c.display)
+            return c.display(v);
+        if (v.isNull())
+            return QString();
+        if (v.metaType().id() == QMetaType::QDateTime)
+            return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+        if (v.metaType().id() == QMetaType::QDate)
+            return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+        return v.toString();
+    }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(c.alignment);
+    if (rowStyle)
+        return rowStyle(index.row(), role);
+    return {};
+}
+
+QVariant TDatasetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_cols.size())
+        return m_cols[section].title;
+    return QAbstractTableModel::headerData(section, o, role);
+}
+
+TDBGridEx::TDBGridEx(QWidget *parent) : QTableView(parent), m_model(new TDatasetModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridEx::titleClick);
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { Q_EMIT recordActivated(i.row()); });
+}
+
+void TDBGridEx::setColumns(const QList<TGridColumn> &cols)
+{
+    m_model->setColumns(cols);
+    for (int i = 0; i < cols.size(); ++i) {
+        setColumnWidth(i, cols[i].width);
+        setColumnHidden(i, !cols[i].visible);
+    }
+}
+
+void TDBGridEx::setDataset(const db::Dataset &ds)
+{
+    m_model->setDataset(ds);
+    if (m_sortColumn >= 0)
+        m_model->sortByColumn(m_sortColumn, m_sortAsc);
+    if (m_model->rowCount() > 0)
+        setCurrentRecNo(0);
+}
+
+void TDBGridEx::titleClick(int column)
+{
+    const QString field = column >= 0 && column < m_model->columns().size() ? m_model->columns()[column].fieldName
+                                                                            : QString();
+    Q_EMIT titleClicked(column, field);
+    if (m_sortMode == TitleSort::Off || field.isEmpty())
+        return;
+    bool asc = true;
+    if (column == m_sortColumn)
+        asc = !m_sortAsc;
+    else if (m_sortMode == TitleSort::KeepDirection)
+        asc = m_sortColumn < 0;
+    const int cur = currentRecNo();
+    const QVector<QVariant> keep = cur >= 0 ? m_model->dataset().rows[cur] : QVector<QVariant>();
+    m_sortColumn = column;
+    m_sortAsc = asc;
+    m_model->sortByColumn(column, asc);
+    // Stay on the same record after the rows moved.
+    if (!keep.isEmpty()) {
+        const int n = m_model->dataset().recordCount();
+        for (int r = 0; r < n; ++r)
+            if (m_model->dataset().rows[r] == keep) {
+                setCurrentRecNo(r);
+                break;
+            }
+    }
+}
+
+int TDBGridEx::currentRecNo() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : (m_model->rowCount() > 0 ? 0 : -1);
+}
+
+void TDBGridEx::setCurrentRecNo(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    int col = 0;
+    while (col < m_model->columnCount() - 1 && isColumnHidden(col))
+        ++col;
+    setCurrentIndex(m_model->index(row, col));
+    m_model->dataset().setRecNo(row);
+}
+
+int TDBGridEx::topRecNo() const
+{
+    const int r = rowAt(0);
+    return r < 0 ? 0 : r;
+}
+
+void TDBGridEx::setTopRecNo(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    verticalScrollBar()->setValue(row);
+    scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TDBGridEx::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        Q_EMIT recordActivated(currentIndex().row());
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}

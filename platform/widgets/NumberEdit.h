@@ -1,0 +1,24 @@
+#pragma once
+#include <QLineEdit>
+
+// Whole-number edit: digits only (a leading minus when the range allows it),
+// right-aligned; the value 0 shows as a blank field and a blank reads as 0.
+class TNumberEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TNumberEdit(QWidget *parent = nullptr);
+
+    int value() const;
+    void setValue(int v);
+    void setRange(int minimum, int maximum);
+    int minimum() const { return m_min; }
+    int maximum() const { return m_max; }
+
+Q_SIGNALS:
+    void valueChanged(int v);
+
+private:
+    void updateValidator();
+    int m_min = 0;
+    int m_max = 999999999;
+};

@@ -1,0 +1,195 @@
+#include "widgets/plDateEdit.h"
+
+#include <QRegularExpression>
+
+namespace jpera {
+
+const QList<Era> &eras()
+{
+    static const QList<Era> list{
+        {QStringLiteral("明治"), QLatin1Char('M'), QDate(1868, 1, 1)},
+        {QStringLiteral("大正"), QLatin1Char('T'), QDate(1912, 7, 30)},
+        {QStringLiteral("昭和"), QLatin1Char('S'), QDate(1926, 12, 25)},
+        {QStringLiteral("平成"), QLatin1Char('H'), QDate(1989, 1, 8)},
+        {QStringLiteral("令和"), QLatin1Char('R'), QDate(2019, 5, 1)},
+    };
+    return list;
+}
+
+bool eraOf(const QDate &d, int *eraIndex, int *eraYear)
+{
+    if (!d.isValid())
+        return false;
+    const QList<Era> &l = eras();
+    for (int i = l.size() - 1; i >= 0; --i) {
+        if (d >= l[i].start) {
+            if (eraIndex)
+                *eraIndex = i;
+            if (eraYear)
+                *eraYear = d.year() - l[i].start.year() + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString format(const QDate &d, const QString &fmt)
+{
+    if (!d.isValid())
+        return QString();
+    int era = -1, ey = 0;
+    const bool hasEra = eraOf(d, &era, &ey);
+    QString out;
+    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    for (int i = 0; i < fmt.size();) {
+        auto at = [&](const char *tok) { return fmt.mid(i, int(qstrlen(tok))) == QLatin1String(tok); };
+        if (at("gg")) {
+            out += hasEra ? eras()[era].name : QString();
+            i += 2;
+        } else if (at("g")) {
+            out += hasEra ? QString(eras()[era].letter) : QString();
+            i += 1;
+        } else if (at("ee")) {
+            out += hasEra ? two(ey) : QString::number(d.year());
+            i += 2;
+        } else if (at("e")) {
+            out += hasEra ? QString::number(ey) : QString::number(d.year());
+            i += 1;
+        } else if (at("yyyy")) {
+            out += QString::number(d.year());
+            i += 4;
+        } else if (at("mm")) {
+            out += two(d.month());
+            i += 2;
+        } else if (at("m")) {
+            out += QString::number(d.month());
+            i += 1;
+        } else if (at("dd")) {
+            out += two(d.day());
+            i += 2;
+        } else if (at("d")) {
+            out += QString::number(d.day());
+            i += 1;
+        } else {
+            out += fmt[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Full-width digits, letters and separators to ASCII; blanks dropped.
+QString normalise(const QString &text)
+{
+    QString s;
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0xFF01 && u <= 0xFF5E)
+            c = QChar(u - 0xFEE0);
+        if (c.isSpace())
+            continue;
+        s += c;
+    }
+    return s;
+}
+
+QDate build(int y, int m, int d)
+{
+    const QDate r(y, m, d);
+    return r.isValid() ? r : QDate();
+}
+
+}  // namespace
+
+QDate parse(const QString &text)
+{
+    const QString s = normalise(text);
+    if (s.isEmpty())
+        return QDate();
+    static const QRegularExpression western(
+        QStringLiteral("^(\\d{4})[/.\\-年](\\d{1,2})[/.\\-月](\\d{1,2})日?$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = western.match(s);
+    if (!m.hasMatch())
+        m = compact.match(s);
+    if (m.hasMatch())
+        return build(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+
+    static const QRegularExpression era(
+        QStringLiteral("^(明治|大正|昭和|平成|令和|[MTSHRmtshr])(\\d{1,2}|元)[/.\\-年](\\d{1,2})[/.\\-月](\\d{1,2})日?$"));
+    m = era.match(s);
+    if (!m.hasMatch())
+        return QDate();
+    const QString e = m.captured(1);
+    int idx = -1;
+    for (int i = 0; i < eras().size(); ++i)
+        if (eras()[i].name == e || QString(eras()[i].letter).compare(e, Qt::CaseInsensitive) == 0)
+            idx = i;
+    if (idx < 0)
+        return QDate();
+    const int ey = m.captured(2) == QStringLiteral("元") ? 1 : m.captured(2).toInt();
+    if (ey < 1)
+        return QDate();
+    const QDate r = build(eras()[idx].start.year() + ey - 1, m.captured(3).toInt(), m.captured(4).toInt());
+    // A day before the era began cannot be written in it.
+    if (!r.isValid() || r < eras()[idx].start)
+        return QDate();
+    return r;
+}
+
+}  // namespace jpera
+
+TplDateEdit::TplDateEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+}
+
+void TplDateEdit::setDate(const QDate &d)
+{
+    const QDate nd = d.isValid() ? d : QDate();
+    const bool changed = nd != m_date;
+    m_date = nd;
+    showDate();
+    if (changed)
+        Q_EMIT dateChanged(m_date);
+}
+
+void TplDateEdit::setDisplayFormat(const QString &fmt)
+{
+    m_format = fmt;
+    showDate();
+}
+
+bool TplDateEdit::commitText()
+{
+    const QString t = text().trimmed();
+    if (t == jpera::format(m_date, m_format) && !(t.isEmpty() && !m_allowEmpty))
+        return true;
+    if (t.isEmpty()) {
+        if (m_allowEmpty) {
+            setDate(QDate());
+            return true;
+        }
+        Q_EMIT entryRefused(t);
+        showDate();
+        return false;
+    }
+    const QDate d = jpera::parse(t);
+    if (!d.isValid()) {
+        Q_EMIT entryRefused(t);
+        showDate();
+        return false;
+    }
+    setDate(d);
+    return true;
+}
+
+void TplDateEdit::showDate()
+{
+    const QString t = jpera::format(m_date, m_format);
+    if (text() != t)
+        setText(t);
+}

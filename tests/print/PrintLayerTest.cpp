@@ -1,0 +1,496 @@
+// The print layer: what drawing calls record, measuring, the list writer,
+// footer, preview window, PDF output and the missing-printer message.
+
+#include "print/PageFooter.h"
+#include "print/PreviewWindow.h"
+#include "print/Render.h"
+#include "print/plPrev.h"
+#include "ui/Ui.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using print::Op;
+
+namespace {
+
+const QString kMincho = QStringLiteral("ＭＳ 明朝");
+const QString kPMincho = QStringLiteral("ＭＳ Ｐ明朝");
+// A full-width character of the fixed-pitch face is one em wide:
+// 10 pt = 10 × 254 / 72 = 35.28 (0.1 mm).
+constexpr double kEm10 = 10 * 254.0 / 72.0;
+
+const Op &lastOp(const TplPrev &prev)
+{
+    return prev.Document()->pages.last().ops.last();
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(PrintLayer, TextCallsAnchorTheirBoxWithoutShrinking)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.FontName(kMincho);
+    prev.FontSize(10);
+    const QString s = QStringLiteral("あいう");  // 3 em wide
+    const double w = 3 * kEm10;
+    const double h = prev.TextHeight(s);
+    ASSERT_GT(h, kEm10);  // ascent + descent
+
+    struct Case {
+        const char *call;
+        std::function<void(TplPrev &)> draw;
+        double left;
+        double top;
+    };
+    // Points at (1000, 500); boxes 800..1200 × 400..600 (centre 1000, 500).
+    const Case cases[] = {
+        {"TextOutLT", [&](TplPrev &p) { p.TextOut(1000, 500, s); }, 1000, 500},
+        {"TextOutLT", [&](TplPrev &p) { p.TextOutLT(1000, 500, s); }, 1000, 500},
+        {"TextOutCT", [&](TplPrev &p) { p.TextOutCT(1000, 500, s); }, 1000 - w / 2, 500},
+        {"TextOutRT", [&](TplPrev &p) { p.TextOutRT(1000, 500, s); }, 1000 - w, 500},
+        {"TextOutLC", [&](TplPrev &p) { p.TextOutLC(1000, 500, s); }, 1000, 500 - h / 2},
+        {"TextOutCC", [&](TplPrev &p) { p.TextOutCC(1000, 500, s); }, 1000 - w / 2, 500 - h / 2},
+        {"TextOutRC", [&](TplPrev &p) { p.TextOutRC(1000, 500, s); }, 1000 - w, 500 - h / 2},
+        {"TextOutLB", [&](TplPrev &p) { p.TextOutLB(1000, 500, s); }, 1000, 500 - h},
+        {"TextOutCB", [&](TplPrev &p) { p.TextOutCB(1000, 500, s); }, 1000 - w / 2, 500 - h},
+        {"TextOutRB", [&](TplPrev &p) { p.TextOutRB(1000, 500, s); }, 1000 - w, 500 - h},
+        {"TextRectLT", [&](TplPrev &p) { p.TextRectLT(800, 1200, 400, 600, s); }, 800, 400},
+        {"TextRectCT", [&](TplPrev &p) { p.TextRectCT(800, 1200, 400, 600, s); }, 1000 - w / 2, 400},
+        {"TextRectRT", [&](TplPrev &p) { p.TextRectRT(800, 1200, 400, 600, s); }, 1200 - w, 400},
+        {"TextRectLC", [&](TplPrev &p) { p.TextRectLC(800, 1200, 400, 600, s); }, 800, 500 - h / 2},
+        {"TextRectCC", [&](TplPrev &p) { p.TextRectCC(800, 1200, 400, 600, s); }, 1000 - w / 2, 500 - h / 2},
+        {"TextRectRC", [&](TplPrev &p) { p.TextRectRC(800, 1200, 400, 600, s); }, 1200 - w, 500 - h / 2},
+        {"TextRectLB", [&](TplPrev &p) { p.TextRectLB(800, 1200, 400, 600, s); }, 800, 600 - h},
+        {"TextRectCB", [&](TplPrev &p) { p.TextRectCB(800, 1200, 400, 600, s); }, 1000 - w / 2, 600 - h},
+        {"TextRectRB", [&](TplPrev &p) { p.TextRectRB(800, 1200, 400, 600, s); }, 1200 - w, 600 - h},
+        // Wider than its box: placed as it is, overhanging on both sides.
+        {"TextRectCC", [&](TplPrev &p) { p.TextRectCC(980, 1020, 490, 510, s); }, 1000 - w / 2, 500 - h / 2},
+        // Box given right to left, bottom to top.
+        {"TextRectRB", [&](TplPrev &p) { p.TextRectRB(1200, 800, 600, 400, s); }, 1200 - w, 600 - h},
+    };
+    for (const Case &c : cases) {
+        c.draw(prev);
+        const Op &op = lastOp(prev);
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(op.kind, Op::Text);
+        EXPECT_EQ(op.call, QLatin1String(c.call));
+        EXPECT_EQ(op.text, s);
+        EXPECT_EQ(op.font.name, kMincho);
+        EXPECT_DOUBLE_EQ(op.font.size, 10);
+        EXPECT_NEAR(op.width, w, 0.01);
+        EXPECT_NEAR(op.height, h, 0.5);
+        EXPECT_NEAR(op.left, c.left, 0.5);
+        EXPECT_NEAR(op.top, c.top, 0.5);
+    }
+    EXPECT_EQ(prev.PageCount(), 1);
+}
+
+TEST(PrintLayer, ShapesKeepTheirArgumentsAndThePenAndBrush)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.LineWidth(3);
+    prev.Line(200, 1900, 620, 620);
+    prev.LineWidth(2);
+    prev.LineStyle(lsDot);
+    prev.RectLine(150, 2800, 300, 360);
+    prev.LineStyle(lsSolid);
+    prev.BrushColor(QColor(192, 192, 192));
+    prev.FillRect(200, 1900, 250, 300);
+    prev.BrushStyle(bsClear);
+    prev.FillRect(10, 20, 30, 40);
+    prev.NewPage();
+    prev.FontName(kPMincho);
+    prev.FontSize(9.5);
+    prev.FontStyle(fsBold);
+    prev.TextOut(90, 100, QStringLiteral("看護要約"));
+    prev.EndDoc();
+
+    auto doc = prev.Document();
+    ASSERT_EQ(doc->pageCount(), 2);
+    const auto &ops = doc->pages[0].ops;
+    ASSERT_EQ(ops.size(), 4);
+    struct Want {
+        Op::Kind kind;
+        const char *call;
+        int x1, x2, y1, y2, width;
+        print::PenStyle style;
+    } want[] = {
+        {Op::Line, "Line", 200, 1900, 620, 620, 3, print::PenStyle::Solid},
+        {Op::Rect, "RectLine", 150, 2800, 300, 360, 2, print::PenStyle::Dot},
+        {Op::Fill, "FillRect", 200, 1900, 250, 300, 2, print::PenStyle::Solid},
+        {Op::Fill, "FillRect", 10, 20, 30, 40, 2, print::PenStyle::Solid},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ops[i].kind, want[i].kind);
+        EXPECT_EQ(ops[i].call, QLatin1String(want[i].call));
+        EXPECT_EQ(QList<int>({ops[i].x1, ops[i].x2, ops[i].y1, ops[i].y2}),
+                  QList<int>({want[i].x1, want[i].x2, want[i].y1, want[i].y2}));
+        EXPECT_EQ(ops[i].lineWidth, want[i].width);
+        EXPECT_EQ(ops[i].lineStyle, want[i].style);
+    }
+    EXPECT_EQ(ops[2].brushColor, QColor(192, 192, 192));
+    EXPECT_EQ(ops[2].brushStyle, print::FillStyle::Solid);
+    EXPECT_EQ(ops[3].brushStyle, print::FillStyle::Clear);
+    const Op *t = doc->pages[1].findText(QStringLiteral("看護要約"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->font, (print::FontSpec{kPMincho, 9.5, fsBold}));
+}
+
+TEST(PrintLayer, TextWidthIsInTenthsOfAMillimetreAtTheCurrentFont)
+{
+    TplPrev prev;
+    prev.FontName(kMincho);
+    prev.FontSize(10);
+    // Five full-width characters of 10 pt: 5 × 3.528 mm = 17.6 mm.
+    EXPECT_EQ(prev.TextWidth(QStringLiteral("あいうえお")), 176);
+    EXPECT_EQ(prev.Canvas().TextWidth(QStringLiteral("あいうえお")), 176);
+    // Half-width characters are half as wide.
+    EXPECT_EQ(prev.TextWidth(QStringLiteral("12345")), 88);
+    EXPECT_EQ(prev.TextWidth(QString()), 0);
+    prev.FontSize(20);
+    EXPECT_EQ(prev.TextWidth(QStringLiteral("あいうえお")), 353);
+    // The height grows with the size and exceeds one em (ascent + descent).
+    const int h20 = prev.Canvas().TextHeight(QStringLiteral("あ"));
+    prev.FontSize(10);
+    const int h10 = prev.TextHeight(QStringLiteral("あ"));
+    EXPECT_NEAR(h20, 2 * h10, 1);
+    EXPECT_GE(h10, 36);
+    EXPECT_LE(h10, 45);
+    // The proportional face sets kana narrower than the fixed one.
+    prev.FontName(kPMincho);
+    EXPECT_LT(prev.TextWidth(QStringLiteral("あいうえお")), 176);
+    EXPECT_GT(prev.TextWidth(QStringLiteral("あいうえお")), 140);
+}
+
+TEST(PrintLayer, StringListOutBreaksLinesWithTheJapaneseRules)
+{
+    // 10 full-width characters of ＭＳ 明朝 10 pt fit into 353 (10 × 35.28).
+    struct Case {
+        const char *name;
+        QString line;
+        int kinsoku;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("あいうえおかきくけこさしす"), 0,
+         {QStringLiteral("あいうえおかきくけこ"), QStringLiteral("さしす")}},
+        {"short line", QStringLiteral("あいう"), 2, {QStringLiteral("あいう")}},
+        {"full stop without rules", QStringLiteral("あいうえおかきくけこ。さし"), 0,
+         {QStringLiteral("あいうえおかきくけこ"), QStringLiteral("。さし")}},
+        {"full stop pushes one character down", QStringLiteral("あいうえおかきくけこ。さし"), 2,
+         {QStringLiteral("あいうえおかきくけ"), QStringLiteral("こ。さし")}},
+        {"small kana and comma", QStringLiteral("あいうえおかきくけっ、さ"), 2,
+         {QStringLiteral("あいうえおかきく"), QStringLiteral("けっ、さ")}},
+        {"opening bracket at the end", QStringLiteral("あいうえおかきくけ「こさ」"), 1,
+         {QStringLiteral("あいうえおかきくけ"), QStringLiteral("「こさ」")}},
+        {"opening bracket without rules", QStringLiteral("あいうえおかきくけ「こさ」"), 0,
+         {QStringLiteral("あいうえおかきくけ「"), QStringLiteral("こさ」")}},
+        {"more than the count: broken at the width", QStringLiteral("あいうえおかきく」」」」さ"), 2,
+         {QStringLiteral("あいうえおかきく」」"), QStringLiteral("」」さ")}},
+        {"within the count", QStringLiteral("あいうえおかきく」」」」さ"), 3,
+         {QStringLiteral("あいうえおかき"), QStringLiteral("く」」」」さ")}},
+        {"three rows", QStringLiteral("あいうえおかきくけこさしすせそたちつてとなに"), 0,
+         {QStringLiteral("あいうえおかきくけこ"), QStringLiteral("さしすせそたちつてと"), QStringLiteral("なに")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TplPrev prev;
+        prev.BeginDoc();
+        prev.FontName(kMincho);
+        prev.FontSize(10);
+        QStringList list{c.line};
+        const int y = prev.StringListOut(list, 0, c.kinsoku, 43, 100, 453, 1000, 2000);
+        EXPECT_TRUE(list.isEmpty());
+        EXPECT_EQ(y, 1000 + 43 * c.rows.size());
+        const auto ops = prev.Document()->pages[0].textOps();
+        ASSERT_EQ(ops.size(), c.rows.size());
+        for (int i = 0; i < ops.size(); ++i) {
+            EXPECT_EQ(ops[i]->text, c.rows[i]);
+            EXPECT_EQ(ops[i]->call, QStringLiteral("StringListOut"));
+            EXPECT_DOUBLE_EQ(ops[i]->left, 100);
+            // Row i lies at 1000 + 43 i, its text centred in the row.
+            EXPECT_NEAR(ops[i]->top + ops[i]->height / 2, 1000 + 43 * i + 21.5, 0.01);
+            EXPECT_LE(ops[i]->right(), 453 + 0.01);
+        }
+    }
+}
+
+TEST(PrintLayer, StringListOutStopsAtTheRowLimitAndKeepsTheRest)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.FontName(kMincho);
+    prev.FontSize(10);
+    const QString two = QStringLiteral("あいうえおかきくけこさしす");  // two rows
+    QStringList list{two, QString(), two, QStringLiteral("最後")};
+    // 100 high, rows 40: rows start while 40 × written ≤ 100, so three rows,
+    // the last one reaching below the bottom.
+    int y = prev.StringListOut(list, 0, 0, 40, 100, 453, 1000, 1100);
+    EXPECT_EQ(y, 1120);
+    EXPECT_EQ(prev.Document()->pages[0].texts(),
+              QStringList({QStringLiteral("あいうえおかきくけこ"), QStringLiteral("さしす")}));
+    // The empty line took the third row and is gone; the rest stays.
+    EXPECT_EQ(list, QStringList({two, QStringLiteral("最後")}));
+
+    // A limit that cuts a line in two keeps its unwritten rest as the first line.
+    prev.NewPage();
+    y = prev.StringListOut(list, 0, 0, 40, 100, 453, 200, 200);
+    EXPECT_EQ(y, 240);
+    EXPECT_EQ(list, QStringList({QStringLiteral("さしす"), QStringLiteral("最後")}));
+    // The box may be given bottom to top.
+    y = prev.StringListOut(list, 0, 0, 40, 100, 453, 300, 260);
+    EXPECT_EQ(y, 380);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(prev.Document()->pages[1].texts(),
+              QStringList({QStringLiteral("あいうえおかきくけこ"), QStringLiteral("さしす"), QStringLiteral("最後")}));
+
+    // Nothing to write: Y top.
+    EXPECT_EQ(prev.StringListOut(list, 0, 2, 40, 100, 453, 700, 900), 700);
+}
+
+TEST(PrintLayer, FooterPutsTimeLeftAndPageNumberRight)
+{
+    TplPrev prev;
+    TplSetPrinter printer;
+    printer.GetPrinterInfo(false);
+    printer.SetPaperNumber(9);
+    printer.SetOrientation(poLandscape);
+    printer.CallSetting();
+    prev.plSetPrinter = &printer;
+    prev.BeginDoc();
+    prev.FontName(kPMincho);
+    prev.FontSize(12);
+    const QString time = FormatPrintTime(QDateTime(QDate(2024, 6, 3), QTime(9, 5, 7)));
+    EXPECT_EQ(time, QStringLiteral("2024/06/03 09:05:07"));
+    PrintPageFooter(prev, time, 3);
+    TPageFooterLayout top;
+    top.xLeft = 120;
+    top.xRight = 2860;
+    top.y = 1960;
+    top.yIsTop = true;
+    top.fontSize = 10;
+    PrintPageFooter(prev, time, 12, top);
+    EXPECT_DOUBLE_EQ(prev.FontSize(), 12);
+
+    const print::Page &page = prev.Document()->pages[0];
+    const Op *t = page.findText(time);
+    const Op *p = page.findText(QStringLiteral("3頁"));
+    ASSERT_TRUE(t && p);
+    EXPECT_EQ(t->call, QStringLiteral("TextOutLB"));
+    EXPECT_DOUBLE_EQ(t->left, 100);
+    EXPECT_NEAR(t->bottom(), 2000, 0.01);  // landscape: 2100 high
+    EXPECT_NEAR(p->right(), 2870, 0.01);
+    EXPECT_NEAR(p->bottom(), 2000, 0.01);
+    EXPECT_DOUBLE_EQ(t->font.size, 9);
+    const Op *p12 = page.findText(QStringLiteral("12頁"));
+    ASSERT_TRUE(p12);
+    EXPECT_NEAR(p12->right(), 2860, 0.01);
+    EXPECT_NEAR(p12->top, 1960, 0.01);
+    EXPECT_DOUBLE_EQ(p12->font.size, 10);
+}
+
+TEST(PrintLayer, ShowModalHandsTheDocumentToThePreview)
+{
+    UiScript script;
+    TplSetPrinter printer;
+    printer.PrinterName = QStringLiteral("どこかのプリンタ");
+    printer.GetPrinterInfo(false);
+    printer.SetPaperNumber(9);
+    printer.SetOrientation(poLandscape);
+    printer.CallSetting();
+    TplPrev prev;
+    prev.plSetPrinter = &printer;
+    prev.Title = QStringLiteral("病棟別評価集計一覧");
+    prev.BeginDoc();
+    prev.TextOut(100, 100, QStringLiteral("一頁目"));
+    prev.NewPage();
+    prev.TextOut(100, 100, QStringLiteral("二頁目"));
+    prev.EndDoc();
+    prev.ShowModal();
+
+    ASSERT_EQ(script.previews.size(), 1);
+    const auto doc = script.previews[0];
+    EXPECT_EQ(doc->title, QStringLiteral("病棟別評価集計一覧"));
+    EXPECT_EQ(doc->printerName, QStringLiteral("どこかのプリンタ"));
+    EXPECT_EQ(doc->paperNumber, 9);
+    EXPECT_EQ(doc->orientation, print::Orientation::Landscape);
+    EXPECT_EQ(doc->width, 2970);
+    EXPECT_EQ(doc->height, 2100);
+    EXPECT_EQ(doc->allTexts(), QStringList({QStringLiteral("一頁目"), QStringLiteral("二頁目")}));
+
+    // A new document leaves the shown one untouched.
+    prev.BeginDoc();
+    prev.TextOut(0, 0, QStringLiteral("次"));
+    EXPECT_EQ(doc->pageCount(), 2);
+    EXPECT_EQ(prev.PageCount(), 1);
+}
+
+TEST(PrintLayer, PreviewWindowOpensOnPageOneAndPages)
+{
+    TplPrev prev;
+    prev.Title = QStringLiteral("評価票印刷");
+    prev.BeginDoc();
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1)
+            prev.NewPage();
+        prev.LineWidth(3);
+        prev.RectLine(200, 1900, 250, 560);
+        prev.TextOut(200, 200, QStringLiteral("頁%1").arg(i));
+    }
+    prev.EndDoc();
+
+    TplPrevForm form(prev.Document());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("評価票印刷"));
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form.Zoom(), TplPrevForm::zmWholePage);
+    EXPECT_EQ(form.CurrentPage(), 0);
+    EXPECT_EQ(form.lblPage->text(), QStringLiteral("1 / 3 頁"));
+    EXPECT_FALSE(form.bbtnPrior->isEnabled());
+    form.bbtnNextClick();
+    form.bbtnNextClick();
+    form.bbtnNextClick();
+    EXPECT_EQ(form.CurrentPage(), 2);
+    EXPECT_FALSE(form.bbtnNext->isEnabled());
+    form.bbtnFirstClick();
+    EXPECT_EQ(form.CurrentPage(), 0);
+    form.bbtnLastClick();
+    EXPECT_EQ(form.lblPage->text(), QStringLiteral("3 / 3 頁"));
+    form.bbtnPriorClick();
+    EXPECT_EQ(form.CurrentPage(), 1);
+
+    form.resize(800, 900);
+    const double whole = form.Scale();
+    form.cmbZoom->setCurrentIndex(TplPrevForm::zm200);
+    EXPECT_EQ(form.Zoom(), TplPrevForm::zm200);
+    EXPECT_GT(form.Scale(), whole);
+    const QImage shot = form.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}
+
+TEST(PrintLayer, PdfIsA4WithJapaneseTextAndTrueGeometry)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    TplPrev prev;
+    prev.Title = QStringLiteral("評価票印刷");
+    prev.BeginDoc();
+    prev.FontName(kPMincho);
+    prev.FontSize(14);
+    prev.TextOut(200, 300, QStringLiteral("重症度、医療・看護必要度"));
+    prev.LineWidth(3);
+    prev.Line(200, 200, 1000, 2000);
+    prev.NewPage();
+    prev.FontSize(11);
+    prev.TextRectRC(1000, 1500, 500, 600, QStringLiteral("二頁目"));
+    prev.EndDoc();
+    QString error;
+    ASSERT_TRUE(print::writePdf(*prev.Document(), pdf, &error)) << error.toStdString();
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
+    // 210 × 297 mm in whole points.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
+        << info.toStdString();
+
+    // The text comes back, its left edge at 20 mm (56.69 pt) and its top at 30 mm.
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                           "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QStringList words;
+    double xMin = -1, xMax2 = -1;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << m.captured(5);
+        if (m.captured(5).startsWith(QStringLiteral("重症度")))
+            xMin = m.captured(1).toDouble();
+        if (m.captured(5) == QStringLiteral("二頁目"))
+            xMax2 = m.captured(3).toDouble();
+    }
+    EXPECT_TRUE(words.contains(QStringLiteral("重症度、医療・看護必要度"))) << html.toStdString();
+    EXPECT_NEAR(xMin, 200 * 72 / 254.0, 0.6);
+    EXPECT_NEAR(xMax2, 1500 * 72 / 254.0, 0.6);  // right-aligned at 150 mm
+
+    // Rendered at 254 dpi one pixel is 0.1 mm: the line at x = 200 is the dark
+    // column 199..201 between y 1000 and 2000, and nothing is drawn beside it.
+    const QString base = dir.filePath(QStringLiteral("page"));
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                      QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base});
+    QImage img(base + QStringLiteral(".pgm"));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_NEAR(img.width(), 2100, 2);
+    EXPECT_NEAR(img.height(), 2970, 2);
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    EXPECT_TRUE(dark(200, 1500));
+    EXPECT_FALSE(dark(195, 1500));
+    EXPECT_FALSE(dark(205, 1500));
+    EXPECT_FALSE(dark(200, 990));
+    EXPECT_FALSE(dark(200, 2010));
+}
+
+TEST(PrintLayer, PreviewWritesAPdfThroughTheFileDialog)
+{
+    QTemporaryDir dir;
+    UiScript script;
+    script.fileNames.enqueue(dir.filePath(QStringLiteral("out")));
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.TextOut(100, 100, QStringLiteral("出力"));
+    prev.EndDoc();
+    TplPrevForm form(prev.Document());
+    form.bbtnPdfClick();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+    EXPECT_TRUE(script.saw(QStringLiteral("正常に出力しました。")));
+
+    // A folder that does not exist: a message, no crash.
+    script.clear();
+    script.fileNames.enqueue(dir.filePath(QStringLiteral("nowhere/out.pdf")));
+    form.bbtnPdfClick();
+    ASSERT_NE(script.last(), nullptr);
+    EXPECT_EQ(script.last()->kind, Ui::Kind::Warning);
+    EXPECT_TRUE(script.last()->text.startsWith(QStringLiteral("PDFファイル")));
+    // Cancelled: nothing.
+    script.clear();
+    form.bbtnPdfClick();
+    EXPECT_TRUE(script.messages.isEmpty());
+}
+
+TEST(PrintLayer, MissingPrinterIsToldNotCrashed)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    UiScript script;
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.TextOut(100, 100, QStringLiteral("印刷"));
+    prev.EndDoc();
+    EXPECT_FALSE(print::printDocument(*prev.Document()));
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].kind, Ui::Kind::Warning);
+    EXPECT_EQ(script.messages[0].text,
+              QStringLiteral("使用できるプリンタがありません。\r\nプリンタの設定を確認してください。"));
+    TplPrevForm form(prev.Document());
+    form.bbtnPrintClick();
+    EXPECT_EQ(script.messages.size(), 2);
+}
