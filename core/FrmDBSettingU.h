@@ -1,20 +1,14 @@
 #pragma once
 // The data-source dialog: the libpq service name and the database password.
 
-#include <QDialog>
+#include "FrmEntryDlgU.h"
 
-class QLineEdit;
-class QPushButton;
-
-class TFrmDBSetting : public QDialog {
+class TFrmDBSetting : public TFrmEntryDlg {
     Q_OBJECT
 public:
     explicit TFrmDBSetting(QWidget *owner = nullptr);
 
     QLineEdit *edtSource;
-    QLineEdit *edtPass;
-    QPushButton *Button1;
-    QPushButton *Button2;
 
     // Filled only when the dialog returns OK.
     QString FSource;
@@ -25,8 +19,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
 // Shows the dialog; on OK copies its texts into gstrDBSource and gstrDBPass

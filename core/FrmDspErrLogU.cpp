@@ -4,7 +4,6 @@
 #include "FrmOBaseU.h"
 #include "ui/Ui.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -28,28 +27,13 @@ TFrmDspErrLog::TFrmDspErrLog(QWidget *owner) : QDialog(owner)
     memErrLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     root->addWidget(memErrLog, 1);
 
-    pnlBottom = new QFrame(this);
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    pnlBottom->setFixedHeight(46);
-    pnlBottom->setAutoFillBackground(true);
-    QPalette p = pnlBottom->palette();
-    p.setColor(QPalette::Window, QColor(224, 233, 254));
-    pnlBottom->setPalette(p);
-    auto *bl = new QHBoxLayout(pnlBottom);
-    bl->setContentsMargins(6, 5, 8, 6);
-    bl->addStretch(1);
-    bbtnLogSave = new QPushButton(QStringLiteral("　保　存"), pnlBottom);
-    bbtnLogSave->setObjectName(QStringLiteral("bbtnLogSave"));
-    bbtnLogSave->setToolTip(QStringLiteral("エラーログを保存します。"));
-    bbtnClose = new QPushButton(QStringLiteral(" 閉じる"), pnlBottom);
-    bbtnClose->setObjectName(QStringLiteral("bbtnClose"));
-    bbtnClose->setToolTip(QStringLiteral("エラーログ画面を閉じます。"));
-    for (QPushButton *b : {bbtnLogSave, bbtnClose}) {
-        b->setFixedSize(105, 35);
-        b->setAutoDefault(false);
-        bl->addWidget(b);
-    }
-    root->addWidget(pnlBottom);
+    QHBoxLayout *bl = obase::buildBottomPanel(this, root, pnlBottom);
+    bbtnLogSave = obase::bottomButton(QStringLiteral("　保　存"), "bbtnLogSave", QStringLiteral("エラーログを保存します。"),
+                                      pnlBottom);
+    bbtnClose = obase::bottomButton(QStringLiteral(" 閉じる"), "bbtnClose", QStringLiteral("エラーログ画面を閉じます。"),
+                                    pnlBottom);
+    bl->addWidget(bbtnLogSave);
+    bl->addWidget(bbtnClose);
     connect(bbtnLogSave, &QPushButton::clicked, this, &TFrmDspErrLog::bbtnLogSaveClick);
     connect(bbtnClose, &QPushButton::clicked, this, &TFrmDspErrLog::bbtnCloseClick);
 }

@@ -2,21 +2,14 @@
 
 #include "CommonU.h"
 #include "FrmDBSettingU.h"
-#include "FrmOBaseU.h"
 #include "OptionTablesU.h"
 #include "PasswordHash.h"
 #include "ui/Ui.h"
-#include "widgets/FocusColor.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 const QString kSection = QStringLiteral("QALDB");
@@ -46,56 +39,13 @@ void LoadLoginStaffCode()
     q.close();
 }
 
-TFrmLogin::TFrmLogin(QWidget *owner) : QDialog(owner)
+TFrmLogin::TFrmLogin(QWidget *owner)
+    : TFrmEntryDlg(owner, Layout{"FrmLogin", QStringLiteral(" ＱＡＬ2"), QColor(204, 255, 204), "edtUser",
+                                 QStringLiteral("ユーザーID"), QStringLiteral("パスワード"), 10, 160,
+                                 QStringLiteral("ログイン")}),
+      edtUser(edtFirst)
 {
-    setObjectName(QStringLiteral("FrmLogin"));
-    setWindowTitle(QStringLiteral(" ＱＡＬ2"));
-    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(obase::screenFont(15));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(204, 255, 204));
-    setPalette(pal);
-
-    auto *root = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    edtUser = new QLineEdit(this);
-    edtUser->setObjectName(QStringLiteral("edtUser"));
-    edtPass = new QLineEdit(this);
-    edtPass->setObjectName(QStringLiteral("edtPass"));
-    edtPass->setEchoMode(QLineEdit::Password);
-    for (QLineEdit *e : {edtUser, edtPass}) {
-        e->setMaxLength(10);
-        e->setAttribute(Qt::WA_InputMethodEnabled, false);
-        e->setMinimumWidth(160);
-        widgets::installFocusColor(e);
-        e->installEventFilter(this);
-    }
-    auto *l1 = new QLabel(QStringLiteral("ユーザーID"), this);
-    l1->setBuddy(edtUser);
-    auto *l2 = new QLabel(QStringLiteral("パスワード"), this);
-    l2->setBuddy(edtPass);
-    grid->addWidget(l1, 0, 0);
-    grid->addWidget(edtUser, 0, 1);
-    grid->addWidget(l2, 1, 0);
-    grid->addWidget(edtPass, 1, 1);
-    root->addLayout(grid);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Button1 = new QPushButton(QStringLiteral("ログイン"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(true);
-    Button2 = new QPushButton(QStringLiteral("キャンセル"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setFocusPolicy(Qt::ClickFocus);
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    root->addLayout(buttons);
     connect(Button1, &QPushButton::clicked, this, &TFrmLogin::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-
     ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
 }
 
@@ -291,27 +241,4 @@ void TFrmLogin::failedAttempt()
 {
     if (FintCnt > 2)
         reject();
-}
-
-bool TFrmLogin::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TFrmLogin::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape)
-        return;
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -3,24 +3,18 @@
 // older database up to what the client needs, and checks the user against
 // M_USER.
 
+#include "FrmEntryDlgU.h"
 #include "db/Db.h"
 
-#include <QDialog>
 #include <memory>
 
-class QLineEdit;
-class QPushButton;
-
-class TFrmLogin : public QDialog {
+class TFrmLogin : public TFrmEntryDlg {
     Q_OBJECT
 public:
     explicit TFrmLogin(QWidget *owner = nullptr);
     ~TFrmLogin() override;
 
     QLineEdit *edtUser;
-    QLineEdit *edtPass;
-    QPushButton *Button1;
-    QPushButton *Button2;
     std::unique_ptr<db::Query> ADOQ;
 
     // Set when the show failed (connection or start-up upgrades): the program
@@ -35,8 +29,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool OpenDatabaseAndPrepare();

@@ -67,7 +67,7 @@ TFrmMainMenu::TFrmMainMenu(QWidget *parent) : TFrmOBaseDlg(parent)
     setObjectName(QStringLiteral("FrmMainMenu"));
     setWindowTitle(QStringLiteral("RIV2"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setMinimumSize(640, 660);
+    setMinimumWidth(640);  // the height follows the buttons
     setTitle(QStringLiteral("看護必要度管理システム　―　ＱＡＬ２　―"));
     FstrHelpDir = QCoreApplication::applicationDirPath();
     if (dmMAIN)

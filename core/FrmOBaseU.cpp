@@ -108,7 +108,47 @@ void buildTitle(QDialog *form, QVBoxLayout *root, QFrame *&pnlTop, TShadowLabel 
     root->addWidget(pnlTop);
 }
 
+// Caption, font, the title strip and the client area shared by both forms.
+void buildFrame(QDialog *form, QVBoxLayout *&root, QFrame *&pnlTop, TShadowLabel *&slblTitle, QWidget *&pnlClient)
+{
+    form->setWindowTitle(QStringLiteral("RIV2"));
+    form->setFont(screenFont(15));
+    root = new QVBoxLayout(form);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    buildTitle(form, root, pnlTop, slblTitle);
+    pnlClient = new QWidget(form);
+    pnlClient->setObjectName(QStringLiteral("pnlClient"));
+    root->addWidget(pnlClient, 1);
+}
+
 }  // namespace
+
+QHBoxLayout *buildBottomPanel(QDialog *form, QVBoxLayout *root, QFrame *&pnlBottom)
+{
+    pnlBottom = new QFrame(form);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->setFixedHeight(46);
+    pnlBottom->setAutoFillBackground(true);
+    QPalette p = pnlBottom->palette();
+    p.setColor(QPalette::Window, QColor(224, 233, 254));
+    pnlBottom->setPalette(p);
+    auto *bl = new QHBoxLayout(pnlBottom);
+    bl->setContentsMargins(6, 5, 8, 6);
+    bl->addStretch(1);
+    root->addWidget(pnlBottom);
+    return bl;
+}
+
+QPushButton *bottomButton(const QString &caption, const char *name, const QString &toolTip, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(toolTip);
+    b->setFixedSize(105, 35);
+    b->setAutoDefault(false);
+    return b;
+}
 
 QFont screenFont(int pixels)
 {
@@ -150,15 +190,7 @@ bool handleKeyEnter(QDialog *form, QKeyEvent *e)
 
 TFrmOBaseDlg::TFrmOBaseDlg(QWidget *owner) : QDialog(owner)
 {
-    setWindowTitle(QStringLiteral("RIV2"));
-    setFont(obase::screenFont(15));
-    rootLayout = new QVBoxLayout(this);
-    rootLayout->setContentsMargins(0, 0, 0, 0);
-    rootLayout->setSpacing(0);
-    obase::buildTitle(this, rootLayout, pnlTop, slblTitle);
-    pnlClient = new QWidget(this);
-    pnlClient->setObjectName(QStringLiteral("pnlClient"));
-    rootLayout->addWidget(pnlClient, 1);
+    obase::buildFrame(this, rootLayout, pnlTop, slblTitle, pnlClient);
     obase::installKeyRules(this);
 }
 
@@ -170,34 +202,11 @@ bool TFrmOBaseDlg::FormKeyPress(QKeyEvent *e) { return handleKeyEnter(this, e); 
 
 TFrmOBase::TFrmOBase(QWidget *owner) : QDialog(owner)
 {
-    setWindowTitle(QStringLiteral("RIV2"));
-    setFont(obase::screenFont(15));
-    rootLayout = new QVBoxLayout(this);
-    rootLayout->setContentsMargins(0, 0, 0, 0);
-    rootLayout->setSpacing(0);
-    obase::buildTitle(this, rootLayout, pnlTop, slblTitle);
-    pnlClient = new QWidget(this);
-    pnlClient->setObjectName(QStringLiteral("pnlClient"));
-    rootLayout->addWidget(pnlClient, 1);
-
-    pnlBottom = new QFrame(this);
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    pnlBottom->setFixedHeight(46);
-    pnlBottom->setAutoFillBackground(true);
-    QPalette p = pnlBottom->palette();
-    p.setColor(QPalette::Window, QColor(224, 233, 254));
-    pnlBottom->setPalette(p);
-    auto *bl = new QHBoxLayout(pnlBottom);
-    bl->setContentsMargins(6, 5, 8, 6);
-    bl->addStretch(1);
-    bbtnClose = new QPushButton(QStringLiteral(" 閉じる"), pnlBottom);
-    bbtnClose->setObjectName(QStringLiteral("bbtnClose"));
-    bbtnClose->setToolTip(QStringLiteral("処理を終了します。"));
-    bbtnClose->setFixedSize(105, 35);
+    obase::buildFrame(this, rootLayout, pnlTop, slblTitle, pnlClient);
+    QHBoxLayout *bl = obase::buildBottomPanel(this, rootLayout, pnlBottom);
+    bbtnClose = obase::bottomButton(QStringLiteral(" 閉じる"), "bbtnClose", QStringLiteral("処理を終了します。"), pnlBottom);
     bbtnClose->setFocusPolicy(Qt::ClickFocus);
-    bbtnClose->setAutoDefault(false);
     bl->addWidget(bbtnClose, 0, Qt::AlignRight | Qt::AlignTop);
-    rootLayout->addWidget(pnlBottom);
     connect(bbtnClose, &QPushButton::clicked, this, &TFrmOBase::bbtnCloseClick);
     obase::installKeyRules(this);
 }

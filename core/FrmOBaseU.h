@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class QFrame;
+class QHBoxLayout;
 class QKeyEvent;
 class QPushButton;
 class QVBoxLayout;
@@ -24,6 +25,11 @@ void installKeyRules(QDialog *form);
 bool handleKey(QDialog *form, QKeyEvent *e);
 // The client's screen font "ＭＳ Ｐゴシック" of `pixels` pixels.
 QFont screenFont(int pixels = 15);
+// The bottom button strip pnlBottom, added to `root`; returns its layout,
+// where the buttons go right-aligned.
+QHBoxLayout *buildBottomPanel(QDialog *form, QVBoxLayout *root, QFrame *&pnlBottom);
+// A button of the bottom strip (105 x 35, never the default button).
+QPushButton *bottomButton(const QString &caption, const char *name, const QString &toolTip, QWidget *parent);
 }  // namespace obase
 
 class TFrmOBaseDlg : public QDialog {

@@ -1,7 +1,10 @@
 #include "OutingU.h"
 
 #include "CommonU.h"
+#include "NumberingU.h"
 #include "ui/Ui.h"
+
+#include <functional>
 
 namespace {
 
@@ -20,6 +23,21 @@ const QString kStayStretches = QStringLiteral(
     "SELECT S.\"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" S"
     " WHERE S.\"NKBN\" = 1 AND S.\"NNTKNO\" = (SELECT G.\"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" G"
     " WHERE G.\"NTKNO\" = :NTKNOS AND G.\"NKBN\" = 1)");
+
+// Narrows a query to the rows of the whole stay of stretch NTKNO.
+void whereInStay(db::Query *q, int NTKNO)
+{
+    q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
+    q->setInt(QStringLiteral("NTKNOS"), NTKNO);
+}
+
+// Narrows a query to the evaluations of one day ("yyyy-MM-dd").
+void whereOnDay(db::Query *q, const QString &dte)
+{
+    q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') BETWEEN :STRDTM AND :ENDDTM"));
+    q->setStr(QStringLiteral("STRDTM"), dte + QStringLiteral(" 00:00:00"), 19);
+    q->setStr(QStringLiteral("ENDDTM"), dte + QStringLiteral(" 23:59:59"), 19);
+}
 
 void failureBox()
 {
@@ -50,6 +68,32 @@ bool readStretch(db::Query *q, int NTKNO, int &NNTKNO, int &BKSYU)
     NNTKNO = q->asInt(QStringLiteral("NNTKNO"));
     BKSYU = q->asInt(QStringLiteral("BKSYU"));
     return true;
+}
+
+// The frame of both writers: their own transaction when none is open, the
+// stretch read first, then `body` with the stay's NNTKNO and the stretch's
+// BKSYU. A database error or a vanished stretch shows the failure message.
+bool writeOuting(int NTKNO, const std::function<void(db::Query *q, int NNTKNO, int BKSYU)> &body)
+{
+    db::Connection &c = dmMAIN->ADOCPOST;
+    db::Query *q = gadoqCommon;
+    bool own = false;
+    try {
+        if (!c.inTransaction()) {
+            c.beginTrans();
+            own = true;
+        }
+        int NNTKNO = 0, BKSYU = 0;
+        if (!readStretch(q, NTKNO, NNTKNO, BKSYU))
+            return fail(own);
+        body(q, NNTKNO, BKSYU);
+        if (own)
+            c.commitTrans();
+        return true;
+    } catch (const db::DbError &) {
+        q->close();
+        return fail(own);
+    }
 }
 
 }  // namespace
@@ -100,11 +144,8 @@ bool ConfirmForcedOuting(int Cancel, int NTKNO, const QDateTime &Day)
     q->clear();
     q->add(QStringLiteral("SELECT COUNT(*) AS CNT FROM \"RIV2\".\"D_INPDT\""));
     q->add(QStringLiteral(" WHERE \"NKBN\" = 1 AND COALESCE(\"GAI\", 0) <> 1"));
-    q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
-    q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') BETWEEN :STRDTM AND :ENDDTM"));
-    q->setInt(QStringLiteral("NTKNOS"), NTKNO);
-    q->setStr(QStringLiteral("STRDTM"), dte + QStringLiteral(" 00:00:00"), 19);
-    q->setStr(QStringLiteral("ENDDTM"), dte + QStringLiteral(" 23:59:59"), 19);
+    whereInStay(q, NTKNO);
+    whereOnDay(q, dte);
     q->open();
     if (q->asInt(QStringLiteral("CNT")) > 0) {
         q->close();
@@ -115,9 +156,8 @@ bool ConfirmForcedOuting(int Cancel, int NTKNO, const QDateTime &Day)
     q->clear();
     q->add(QStringLiteral("SELECT COUNT(*) AS CNT FROM \"RIV2\".\"D_INPTANI\""));
     q->add(QStringLiteral(" WHERE \"NKBN\" = 1"));
-    q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
+    whereInStay(q, NTKNO);
     q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD') = :DTE"));
-    q->setInt(QStringLiteral("NTKNOS"), NTKNO);
     q->setStr(QStringLiteral("DTE"), dte, 10);
     q->open();
     if (q->asInt(QStringLiteral("CNT")) > 0) {
@@ -131,52 +171,36 @@ bool ConfirmForcedOuting(int Cancel, int NTKNO, const QDateTime &Day)
 
 bool SetForcedOuting(int NTKNO, const QDateTime &Day)
 {
-    db::Connection &c = dmMAIN->ADOCPOST;
-    db::Query *q = gadoqCommon;
-    bool own = false;
-    try {
-        if (!c.inTransaction()) {
-            c.beginTrans();
-            own = true;
-        }
-        int NNTKNO = 0, BKSYU = 0;
-        if (!readStretch(q, NTKNO, NNTKNO, BKSYU))
-            return fail(own);
+    return writeOuting(NTKNO, [&](db::Query *q, int NNTKNO, int BKSYU) {
         const QString dte = dayText(Day);
-
         q->clear();
         q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPTANI\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
         q->add(QStringLiteral(" WHERE \"NKBN\" = 1"));
-        q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
+        whereInStay(q, NTKNO);
         q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD') = :DTE"));
         q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
-        q->setInt(QStringLiteral("NTKNOS"), NTKNO);
         q->setStr(QStringLiteral("DTE"), dte, 10);
         q->execSql();
 
         q->clear();
         q->add(QStringLiteral("SELECT \"INPKNO\", \"RNO\" FROM \"RIV2\".\"D_INPDT\""));
         q->add(QStringLiteral(" WHERE \"NKBN\" = 1"));
-        q->add(QStringLiteral("   AND \"NTKNO\" IN (") + kStayStretches + QStringLiteral(")"));
-        q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') BETWEEN :STRDTM AND :ENDDTM"));
-        q->setInt(QStringLiteral("NTKNOS"), NTKNO);
-        q->setStr(QStringLiteral("STRDTM"), dte + QStringLiteral(" 00:00:00"), 19);
-        q->setStr(QStringLiteral("ENDDTM"), dte + QStringLiteral(" 23:59:59"), 19);
+        whereInStay(q, NTKNO);
+        whereOnDay(q, dte);
         const db::Dataset versions = q->open();
         q->close();
 
         for (int i = 0; i < versions.recordCount(); ++i) {
             const int inpkno = versions.value(i, QStringLiteral("INPKNO")).toInt();
             const int rno = versions.value(i, QStringLiteral("RNO")).toInt();
-            const QString tables[3] = {QStringLiteral("D_INPDT"), QStringLiteral("D_INPDTK"), QStringLiteral("D_INPDTU")};
-            for (const QString &t : tables) {
+            const QString sets[3] = {
+                QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"NKBN\" = 3, \"ACTKBN\" = 0, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"),
+                QStringLiteral("UPDATE \"RIV2\".\"D_INPDTK\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"),
+                QStringLiteral("UPDATE \"RIV2\".\"D_INPDTU\" SET \"NKBN\" = 3"),
+            };
+            for (const QString &set : sets) {
                 q->clear();
-                if (t == QLatin1String("D_INPDT"))
-                    q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"NKBN\" = 3, \"ACTKBN\" = 0, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
-                else if (t == QLatin1String("D_INPDTK"))
-                    q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDTK\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
-                else
-                    q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDTU\" SET \"NKBN\" = 3"));
+                q->add(set);
                 q->add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"RNO\" = :RNO"));
                 q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
                 q->setInt(QStringLiteral("INPKNO"), inpkno);
@@ -202,63 +226,21 @@ bool SetForcedOuting(int NTKNO, const QDateTime &Day)
         if (targets.isEmpty())
             targets << qMakePair(NTKNO, BKSYU);
 
-        for (const auto &t : targets) {
-            q->clear();
-            q->add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\","));
-            q->add(QStringLiteral("  \"NDTM\", \"SHOCD\", \"GAI\","));
-            q->add(QStringLiteral("  \"A01\",\"A02\",\"A03\",\"A04\",\"A05\",\"A06\",\"A07\",\"A08\",\"A09\",\"A10\",\"A11\",\"A12\",\"A13\",\"A14\",\"A15\","));
-            q->add(QStringLiteral("  \"B01\",\"B02\",\"B03\",\"B04\",\"B05\",\"B06\",\"B07\",\"B08\",\"B09\",\"B10\",\"B11\",\"B12\",\"B13\","));
-            q->add(QStringLiteral("  \"C01\",\"C02\",\"C03\",\"C04\",\"C05\",\"C06\",\"C07\",\"C08\",\"C09\","));
-            q->add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-            q->add(QStringLiteral("SELECT COALESCE(MAX(\"INPKNO\"), 0) + 1, 1, CAST(:NTKNO AS integer), 1, CAST(:BKSYU AS integer), 0,"));
-            q->add(QStringLiteral("  TO_TIMESTAMP(:NDTM,'YYYY-MM-DD HH24:MI:SS'), NULL, 1,"));
-            q->add(QStringLiteral("  0,0,0,0,0,0,0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,"));
-            q->add(QStringLiteral("  NOW(), CAST(:INSUSERID AS varchar), NULL, NULL"));
-            q->add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\""));
-            q->setInt(QStringLiteral("NTKNO"), t.first);
-            q->setInt(QStringLiteral("BKSYU"), t.second);
-            q->setStr(QStringLiteral("NDTM"), dte + QStringLiteral(" 00:00:00"), 19);
-            q->setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
-            q->execSql();
-        }
-        if (own)
-            c.commitTrans();
-        return true;
-    } catch (const db::DbError &) {
-        q->close();
-        return fail(own);
-    }
+        for (const auto &t : targets)
+            InsertPlaceholderEvaluation(*q, t.first, t.second, 0, dte + QStringLiteral(" 00:00:00"), false);
+    });
 }
 
 bool CancelOuting(int NTKNO, const QDateTime &Day)
 {
-    db::Connection &c = dmMAIN->ADOCPOST;
-    db::Query *q = gadoqCommon;
-    bool own = false;
-    try {
-        if (!c.inTransaction()) {
-            c.beginTrans();
-            own = true;
-        }
-        int NNTKNO = 0, BKSYU = 0;
-        if (!readStretch(q, NTKNO, NNTKNO, BKSYU))
-            return fail(own);
-        const QString dte = dayText(Day);
+    return writeOuting(NTKNO, [&](db::Query *q, int NNTKNO, int) {
         q->clear();
         q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
         q->add(QStringLiteral(" WHERE \"GAI\" = 1 AND \"NKBN\" = 1"));
         q->add(QStringLiteral("   AND \"NTKNO\" IN (SELECT \"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NNTKNO\" = :NNTKNO AND \"NKBN\" = 1)"));
-        q->add(QStringLiteral("   AND TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') BETWEEN :STRDTM AND :ENDDTM"));
+        whereOnDay(q, dayText(Day));
         q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
         q->setInt(QStringLiteral("NNTKNO"), NNTKNO);
-        q->setStr(QStringLiteral("STRDTM"), dte + QStringLiteral(" 00:00:00"), 19);
-        q->setStr(QStringLiteral("ENDDTM"), dte + QStringLiteral(" 23:59:59"), 19);
         q->execSql();
-        if (own)
-            c.commitTrans();
-        return true;
-    } catch (const db::DbError &) {
-        q->close();
-        return fail(own);
-    }
+    });
 }

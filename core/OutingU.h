@@ -13,8 +13,9 @@ bool ConfirmForcedOuting(int Cancel, int NTKNO, const QDateTime &Day);
 
 // Deletes the stay's evaluations and unit inputs of the day and inserts a
 // placeholder for each stretch that starts or ends on the day (else for the
-// given stretch). Begins its own transaction only when none is open and then
-// commits it; inside a caller's transaction it neither commits nor rolls back.
+// given stretch), numbered under the numbering lock of NumberingU.h. Begins
+// its own transaction only when none is open and then commits it; inside a
+// caller's transaction it neither commits nor rolls back.
 // On failure shows "登録に失敗しました。処理を終了します。" and answers false.
 bool SetForcedOuting(int NTKNO, const QDateTime &Day);
 

@@ -2,9 +2,11 @@
 
 #include "CommonU.h"
 #include "EvalRulesU.h"
+#include "NumberingU.h"
 #include "ui/Ui.h"
 
 #include <QHash>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -69,6 +71,9 @@ public:
     QString run();
 
 private:
+    // Runs the writes of a step; a failed write ends the step with false (the
+    // caller rolls back).
+    bool writes(const std::function<void()> &body);
     bool closeUnfitUnits();
     void loadStretches();
     void loadEvaluations();
@@ -86,10 +91,21 @@ private:
     QHash<QString, QPair<int, TKijun>> m_rules;
 };
 
+bool Reassigner::writes(const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const db::DbError &) {
+        q->close();
+        return false;
+    }
+    return true;
+}
+
 // Step 1: unit inputs that no longer fit their own current stretch.
 bool Reassigner::closeUnfitUnits()
 {
-    try {
+    return writes([&] {
         q->clear();
         q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPTANI\" T SET \"NKBN\" = 3"));
         q->add(QStringLiteral(" WHERE T.\"NKBN\" = 1"));
@@ -102,11 +118,7 @@ bool Reassigner::closeUnfitUnits()
         q->setInt(QStringLiteral("NNTKNO1"), m_nntkno);
         q->setInt(QStringLiteral("NNTKNO2"), m_nntkno);
         q->execSql();
-    } catch (const db::DbError &) {
-        q->close();
-        return false;
-    }
-    return true;
+    });
 }
 
 // Step 2: the chain's current stretches in start order.
@@ -275,7 +287,7 @@ void Reassigner::mark()
 // Step 6.
 bool Reassigner::closeOldVersions(QString &list)
 {
-    try {
+    return writes([&] {
         for (const TINPDT &r : inp) {
             if (r.NKBN != 2 && r.NKBN != 3)
                 continue;
@@ -291,17 +303,13 @@ bool Reassigner::closeOldVersions(QString &list)
                     + (r.NKBN == 2 ? QStringLiteral("を変更しました。") : QStringLiteral("を削除しました。"))
                     + QStringLiteral("\r\n");
         }
-    } catch (const db::DbError &) {
-        q->close();
-        return false;
-    }
-    return true;
+    });
 }
 
 // Step 7.
 bool Reassigner::insertNewVersions()
 {
-    try {
+    return writes([&] {
         for (const TINPDT &r : inp) {
             if (r.NKBN != 2)
                 continue;
@@ -339,11 +347,7 @@ bool Reassigner::insertNewVersions()
             q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
             q->execSql();
         }
-    } catch (const db::DbError &) {
-        q->close();
-        return false;
-    }
-    return true;
+    });
 }
 
 // Step 8: basis texts and sub-item rows follow their evaluation.
@@ -366,7 +370,7 @@ bool Reassigner::moveCompanionRows()
         const int oldRno = q->asInt(QStringLiteral("RNO"));
         q->close();
 
-        try {
+        const bool closed = writes([&] {
             q->clear();
             q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDTK\" SET \"NKBN\" = :NKBN, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
             q->add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"NKBN\" = 1"));
@@ -382,10 +386,9 @@ bool Reassigner::moveCompanionRows()
             q->setInt(QStringLiteral("INPKNO"), r.INPKNO);
             q->setInt(QStringLiteral("RNO"), oldRno);
             q->execSql();
-        } catch (const db::DbError &) {
-            q->close();
+        });
+        if (!closed)
             return false;
-        }
         if (r.NKBN != 2)
             continue;
 
@@ -396,7 +399,7 @@ bool Reassigner::moveCompanionRows()
         const int newRno = q->isEmpty() ? 0 : q->asInt(QStringLiteral("RNO"));
         q->close();
 
-        try {
+        const bool copied = writes([&] {
             q->clear();
             q->add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTK\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\","));
             q->add(QStringLiteral("  ") + quotedCols(QLatin1Char('B'), 13) + QStringLiteral(", \"INSDTM\", \"INSUSERID\")"));
@@ -420,10 +423,9 @@ bool Reassigner::moveCompanionRows()
             q->setInt(QStringLiteral("INPKNO"), r.INPKNO);
             q->setInt(QStringLiteral("RNO"), oldRno);
             q->execSql();
-        } catch (const db::DbError &) {
-            q->close();
+        });
+        if (!copied)
             return false;
-        }
     }
     return true;
 }
@@ -475,31 +477,10 @@ bool Reassigner::completePlaceholders()
             missing << Missing{q->asInt(QStringLiteral("NTKNO")), q->asInt(QStringLiteral("BKSYU")), dtm};
     }
 
-    try {
-        for (const Missing &m : missing) {
-            q->clear();
-            q->add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\","));
-            q->add(QStringLiteral("  \"NDTM\", \"SHOCD\", \"GAI\", ") + quotedCols(QLatin1Char('A'), 15) + QStringLiteral(","));
-            q->add(QStringLiteral("  ") + quotedCols(QLatin1Char('B'), 13) + QStringLiteral(","));
-            q->add(QStringLiteral("  ") + quotedCols(QLatin1Char('C'), 9) + QStringLiteral(","));
-            q->add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-            q->add(QStringLiteral("SELECT COALESCE(MAX(\"INPKNO\"), 0) + 1, 1, CAST(:NTKNO AS integer), 1, CAST(:BKSYU AS integer), 1,"));
-            q->add(QStringLiteral("  TO_TIMESTAMP(:NDTM,'YYYY-MM-DD HH24:MI:SS'), NULL, 1,"));
-            q->add(QStringLiteral("  ") + QStringList(37, QStringLiteral("0")).join(QLatin1Char(',')) + QStringLiteral(","));
-            q->add(QStringLiteral("  NOW(), CAST(:INSUSERID AS varchar), NOW(), CAST(:UPDUSERID AS varchar)"));
-            q->add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\""));
-            q->setInt(QStringLiteral("NTKNO"), m.NTKNO);
-            q->setInt(QStringLiteral("BKSYU"), m.BKSYU);
-            q->setStr(QStringLiteral("NDTM"), m.NDTM.toString(kDtmFmt), 19);
-            q->setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
-            q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
-            q->execSql();
-        }
-    } catch (const db::DbError &) {
-        q->close();
-        return false;
-    }
-    return true;
+    return writes([&] {
+        for (const Missing &m : missing)
+            InsertPlaceholderEvaluation(*q, m.NTKNO, m.BKSYU, 1, m.NDTM.toString(kDtmFmt), true);
+    });
 }
 
 QString Reassigner::run()

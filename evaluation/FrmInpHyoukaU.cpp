@@ -1,6 +1,7 @@
 #include "FrmInpHyoukaU.h"
 
 #include "CommonU.h"
+#include "EvalFormKit.h"
 #include "InpHyoukaStore.h"
 #include "TimeEditU.h"
 #include "ui/Ui.h"
@@ -11,7 +12,6 @@
 #include <QAbstractItemView>
 #include <algorithm>
 #include <functional>
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -48,39 +48,14 @@ QDateTime zeroDate()
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
-void setBackground(QWidget *w, const QColor &c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
+using evalform::BusyScope;
+using evalform::setBackground;
 
 int tagOf(const QWidget *w)
 {
     const QVariant v = w->property("Tag");
     return v.isValid() ? v.toInt() : -1;
 }
-
-// Suspends painting and shows the hourglass for one scope, also when it is
-// left by an exception.
-class BusyScope {
-public:
-    explicit BusyScope(QWidget *w) : m_w(w), m_updates(w->updatesEnabled())
-    {
-        m_w->setUpdatesEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyScope()
-    {
-        QApplication::restoreOverrideCursor();
-        m_w->setUpdatesEnabled(m_updates);
-    }
-
-private:
-    QWidget *m_w;
-    bool m_updates;
-};
 
 // Suspends painting of a form for one scope.
 class UpdatesScope {
@@ -804,6 +779,7 @@ void TFrmInpHyouka::BuildItemControls()
             shp->setObjectName(QStringLiteral("shp%1FLD%2").arg(kGroupLetter[g]).arg(two(i)));
             shp->setFrameShape(QFrame::Box);
             setBackground(shp, rowColour);
+            shp->setVisible(true);  // children made after the form is shown start hidden
             registerControl(shp);
 
             auto *lbl = new QLabel(it.HYNM, pg);
@@ -819,6 +795,7 @@ void TFrmInpHyouka::BuildItemControls()
             lbl->setWordWrap(true);
             lbl->setProperty("itemLabel", true);
             lbl->installEventFilter(this);
+            lbl->setVisible(true);
             registerControl(lbl);
 
             if (g == 1) {
@@ -834,6 +811,7 @@ void TFrmInpHyouka::BuildItemControls()
                 cmb->addItems(it.phrases);
                 cmb->setCurrentIndex(-1);
                 cmb->setEditText(QString());
+                cmb->setVisible(true);
                 registerControl(cmb);
             }
 

@@ -1,11 +1,11 @@
 #include "FrmInpUFldU.h"
 
 #include "CommonU.h"
+#include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "InpHyoukaStore.h"
 #include "ui/Ui.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,25 +18,6 @@ constexpr int kDesignWidth = 332;
 constexpr int kDesignHeight = 551;
 constexpr int kMainHeight = kDesignHeight - 32 - 46;
 constexpr int kBoxHeight = 20;
-
-// Suspends painting and shows the hourglass for one scope.
-class BusyScope {
-public:
-    explicit BusyScope(QWidget *w) : m_w(w), m_updates(w->updatesEnabled())
-    {
-        m_w->setUpdatesEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyScope()
-    {
-        QApplication::restoreOverrideCursor();
-        m_w->setUpdatesEnabled(m_updates);
-    }
-
-private:
-    QWidget *m_w;
-    bool m_updates;
-};
 
 }  // namespace
 
@@ -51,28 +32,16 @@ TFrmInpUFld::TFrmInpUFld(QWidget *owner) : TFrmOBaseDlg(owner)
 
     pnlMain = new QWidget(pnlClient);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    pnlMain->setAutoFillBackground(true);
-    QPalette p = pnlMain->palette();
-    p.setColor(QPalette::Window, QColor(255, 251, 240));
-    pnlMain->setPalette(p);
+    evalform::setBackground(pnlMain, QColor(255, 251, 240));
     pnlMain->setFixedHeight(kMainHeight);
     lay->addWidget(pnlMain);
 
-    auto *bottom = new QFrame(pnlClient);
-    bottom->setObjectName(QStringLiteral("pnlBottom"));
-    bottom->setFixedHeight(46);
-    bottom->setAutoFillBackground(true);
-    QPalette bp = bottom->palette();
-    bp.setColor(QPalette::Window, QColor(224, 233, 254));
-    bottom->setPalette(bp);
-    auto *bl = new QHBoxLayout(bottom);
-    bl->setContentsMargins(6, 5, 8, 6);
-    bl->addStretch(1);
+    QFrame *bottom = nullptr;
+    QHBoxLayout *bl = obase::buildBottomPanel(this, lay, bottom);
     bbtnExec = new QPushButton(QStringLiteral(" 登 録"), bottom);
     bbtnExec->setObjectName(QStringLiteral("bbtnExec"));
     bbtnExec->setFixedSize(105, 35);
     bl->addWidget(bbtnExec);
-    lay->addWidget(bottom);
     connect(bbtnExec, &QPushButton::clicked, this, &QDialog::accept);
 
     setFixedSize(kDesignWidth, kDesignHeight);
@@ -98,7 +67,7 @@ QCheckBox *TFrmInpUFld::checkBox(int k) const
 
 void TFrmInpUFld::BuildSubItemChecks()
 {
-    BusyScope busy(this);
+    evalform::BusyScope busy(this);
     m_built = true;
     db::Query ADOQ(dmMAIN->ADOCPOST);
     const inphyouka::TInpSettings s = inphyouka::LoadInpSettings(ADOQ);

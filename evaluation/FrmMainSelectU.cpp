@@ -1,6 +1,7 @@
 #include "FrmMainSelectU.h"
 
 #include "CommonU.h"
+#include "EvalFormKit.h"
 #include "FrmInpHyoukaU.h"
 #include "FrmMainMenuU.h"
 #include "FrmSelInpU.h"
@@ -63,20 +64,9 @@ const ColumnDef kColumns[] = {
 };
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
 
-// Restores the normal cursor on every way out.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QPushButton *bottomButton(QWidget *parent, const char *name, const QString &caption, int width = 120)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedHeight(35);
-    b->setMinimumWidth(width);
-    b->setAutoDefault(false);
-    return b;
+    return evalform::bottomButton(parent, name, caption, width);
 }
 
 void selectByCode(QComboBox *cmb, int code)
@@ -88,6 +78,18 @@ void selectByCode(QComboBox *cmb, int code)
 int comboCode(const QComboBox *cmb)
 {
     return cmb->currentIndex() < 0 ? 0 : cmb->currentData().toInt();
+}
+
+// "全て" (code 0) followed by the names and codes that `sql` reads.
+void fillCodeCombo(QComboBox *cmb, db::Query &q, const QString &sql, const QString &codeField,
+                   const QString &nameField)
+{
+    cmb->clear();
+    cmb->addItem(QStringLiteral("全て"), 0);
+    q.clear();
+    q.add(sql);
+    for (db::Dataset &d = q.open(); !d.eof(); d.next())
+        cmb->addItem(d.asStr(nameField), d.asInt(codeField));
 }
 
 }  // namespace
@@ -131,16 +133,13 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     dtpDte->setAllowEmpty(false);
     dtpDte->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
     dtpDte->setFixedWidth(150);
-    btnFBef = new QPushButton(QStringLiteral("前日"), pnlClient);
-    btnFBef->setObjectName(QStringLiteral("btnFBef"));
-    btnFToday = new QPushButton(QStringLiteral("本日"), pnlClient);
-    btnFToday->setObjectName(QStringLiteral("btnFToday"));
-    btnFAft = new QPushButton(QStringLiteral("翌日"), pnlClient);
-    btnFAft->setObjectName(QStringLiteral("btnFAft"));
+    const evalform::TDayButtons days = evalform::dayButtons(pnlClient);
+    btnFBef = days.bef;
+    btnFToday = days.today;
+    btnFAft = days.aft;
     bbtnRefresh = new QPushButton(QStringLiteral("最新の情報に更新"), pnlClient);
     bbtnRefresh->setObjectName(QStringLiteral("bbtnRefresh"));
-    for (QPushButton *b : {btnFBef, btnFToday, btnFAft, bbtnRefresh})
-        b->setAutoDefault(false);
+    bbtnRefresh->setAutoDefault(false);
 
     filters->addWidget(new QLabel(QStringLiteral("診療科"), pnlClient), 0, 0);
     filters->addWidget(cmbKa, 0, 1);
@@ -279,10 +278,8 @@ TFrmMainSelect::~TFrmMainSelect() = default;
 void TFrmMainSelect::showEvent(QShowEvent *e)
 {
     TFrmOBase::showEvent(e);
-    if (!m_initDone) {
-        m_initDone = true;
+    if (!m_initDone)
         FormShow();
-    }
 }
 
 void TFrmMainSelect::FormShow()
@@ -311,18 +308,12 @@ void TFrmMainSelect::InitDayScreen()
         SetFontSize(s.largeFont);
         QApplication::processEvents();
 
-        cmbKa->clear();
-        cmbKa->addItem(QStringLiteral("全て"), 0);
-        ADOQ->clear();
-        ADOQ->add(QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""));
-        for (db::Dataset &d = ADOQ->open(); !d.eof(); d.next())
-            cmbKa->addItem(d.asStr(QStringLiteral("KANM")), d.asInt(QStringLiteral("KACD")));
-        cmbByo->clear();
-        cmbByo->addItem(QStringLiteral("全て"), 0);
-        ADOQ->clear();
-        ADOQ->add(QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""));
-        for (db::Dataset &d = ADOQ->open(); !d.eof(); d.next())
-            cmbByo->addItem(d.asStr(QStringLiteral("BYONM")), d.asInt(QStringLiteral("BYOCD")));
+        fillCodeCombo(cmbKa, *ADOQ,
+                      QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""),
+                      QStringLiteral("KACD"), QStringLiteral("KANM"));
+        fillCodeCombo(cmbByo, *ADOQ,
+                      QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""),
+                      QStringLiteral("BYOCD"), QStringLiteral("BYONM"));
         ADOQ->close();
         if (s.fileFound) {
             selectByCode(cmbKa, s.KA);
@@ -334,14 +325,8 @@ void TFrmMainSelect::InitDayScreen()
 
         stage = 4;
         QList<TGridColumn> cols;
-        for (const ColumnDef &c : kColumns) {
-            TGridColumn g;
-            g.title = QString::fromUtf8(c.title);
-            g.fieldName = QString::fromLatin1(c.field);
-            g.alignment = c.align;
-            g.width = c.regular;
-            cols << g;
-        }
+        for (const ColumnDef &c : kColumns)
+            cols << TGridColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.regular, c.align);
         dbgMei->setColumns(cols);
         ResizeColumns();
 
@@ -405,7 +390,7 @@ TDayListFilter TFrmMainSelect::currentFilter() const
 
 void TFrmMainSelect::LoadDayList()
 {
-    WaitCursor wait;
+    evalform::WaitCursor wait;
     // The list is read inside whatever transaction the connection holds; this
     // screen begins none and so commits none.
     if (gintCustKbn == 1 && MainSelectLinks().RepairAdmissionChains)
@@ -431,7 +416,7 @@ void TFrmMainSelect::reloadFromTrigger()
     try {
         LoadDayList();
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
     }
 }
 
@@ -457,7 +442,7 @@ void TFrmMainSelect::ReloadKeepingPosition(int NTKNO)
         }
     } catch (const std::exception &ex) {
         dbgMei->setUpdatesEnabled(true);
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
         return;
     }
     dbgMei->setUpdatesEnabled(true);
@@ -587,7 +572,7 @@ void TFrmMainSelect::btnFTodayClick()
     try {
         setListDate(GetServerNow().date());
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
         return;
     }
     reloadFromTrigger();
@@ -664,39 +649,35 @@ void TFrmMainSelect::actInpHyoExecute()
             ReloadKeepingPosition(NTKNO);
     } catch (const std::exception &ex) {
         dbgMei->setUpdatesEnabled(true);
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
     }
 }
 
 void TFrmMainSelect::actGaiExecute()
 {
-    if (!hasCurrentRow() || currentValue(QStringLiteral("GAIHAKU")).toInt() != 0)
-        return;
-    try {
-        if (!checkNotFixed())
-            return;
-        const int NTKNO = currentNTKNO();
-        const QDateTime day = listDate().startOfDay();
-        if (ConfirmForcedOuting(0, NTKNO, day) && SetForcedOuting(NTKNO, day))
-            ReloadKeepingPosition(NTKNO);
-    } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
-    }
+    setOuting(0);
 }
 
 void TFrmMainSelect::actGaiCancelExecute()
 {
-    if (!hasCurrentRow() || currentValue(QStringLiteral("GAIHAKU")).toInt() != 1)
+    setOuting(1);
+}
+
+void TFrmMainSelect::setOuting(int kind)
+{
+    // 0 sets the leave of a row without one, 1 cancels a row's leave.
+    if (!hasCurrentRow() || currentValue(QStringLiteral("GAIHAKU")).toInt() != kind)
         return;
     try {
         if (!checkNotFixed())
             return;
         const int NTKNO = currentNTKNO();
         const QDateTime day = listDate().startOfDay();
-        if (ConfirmForcedOuting(1, NTKNO, day) && CancelOuting(NTKNO, day))
+        if (ConfirmForcedOuting(kind, NTKNO, day)
+            && (kind == 0 ? SetForcedOuting(NTKNO, day) : CancelOuting(NTKNO, day)))
             ReloadKeepingPosition(NTKNO);
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
     }
 }
 
@@ -753,7 +734,7 @@ void TFrmMainSelect::FormClose()
     try {
         WriteMainSelectSettings(s);
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
     }
 }
 

@@ -130,6 +130,8 @@ protected:
 
 private:
     void reloadFromTrigger();
+    // Overnight leave of the current row on the list date: 0 set, 1 cancel.
+    void setOuting(int kind);
     // Closing-date test of the list date; false after the warning.
     bool checkNotFixed();
     int currentNTKNO() const;

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "DayCodeU.h"
+#include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "FrmInpHyoukaU.h"
 #include "OutingU.h"
@@ -10,7 +11,6 @@
 #include "widgets/DBGridEx.h"
 #include "widgets/plDateEdit.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,11 +26,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("入力評価選択");
 
-struct WaitCursor {
-    explicit WaitCursor(Qt::CursorShape s = Qt::WaitCursor) { QApplication::setOverrideCursor(s); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 QLabel *valueLabel(QWidget *parent, const char *name, int minWidth = 80)
 {
     auto *l = new QLabel(parent);
@@ -42,12 +37,7 @@ QLabel *valueLabel(QWidget *parent, const char *name, int minWidth = 80)
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int width = 110)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedHeight(35);
-    b->setMinimumWidth(width);
-    b->setAutoDefault(false);
-    return b;
+    return evalform::bottomButton(parent, name, caption, width);
 }
 
 struct ColumnDef {
@@ -104,37 +94,32 @@ TFrmSelInp::TFrmSelInp(QWidget *owner) : TFrmOBaseDlg(owner)
     lblJOGAI->setVisible(false);
     lblBIKO = valueLabel(pnlClient, "lblBIKO", 200);
     auto caption = [this](const QString &t) { return new QLabel(t, pnlClient); };
-    head->addWidget(caption(QStringLiteral("患者番号")), 0, 0);
-    head->addWidget(lblID, 0, 1);
-    head->addWidget(caption(QStringLiteral("かな")), 0, 2);
-    head->addWidget(lblANKNM, 0, 3);
-    head->addWidget(caption(QStringLiteral("性別")), 0, 4);
-    head->addWidget(lblSEX, 0, 5);
-    head->addWidget(caption(QStringLiteral("患者氏名")), 1, 2);
-    head->addWidget(lblKANNM, 1, 3);
+    // A caption in column `col` and its value right of it, `span` columns wide.
+    auto field = [&](const QString &text, QWidget *value, int row, int col, int span = 1) {
+        head->addWidget(caption(text), row, col);
+        head->addWidget(value, row, col + 1, 1, span);
+    };
+    field(QStringLiteral("患者番号"), lblID, 0, 0);
+    field(QStringLiteral("かな"), lblANKNM, 0, 2);
+    field(QStringLiteral("性別"), lblSEX, 0, 4);
+    field(QStringLiteral("患者氏名"), lblKANNM, 1, 2);
     head->addWidget(caption(QStringLiteral("生年月日")), 1, 4);
     auto *birth = new QHBoxLayout;
     birth->addWidget(lblBIRTH);
     birth->addWidget(lblAGE);
     birth->addWidget(caption(QStringLiteral("才")));
     head->addLayout(birth, 1, 5);
-    head->addWidget(caption(QStringLiteral("診療科")), 1, 0);
-    head->addWidget(lblKA, 1, 1);
-    head->addWidget(caption(QStringLiteral("病　棟")), 2, 0);
-    head->addWidget(lblBYO, 2, 1);
-    head->addWidget(caption(QStringLiteral("病　室")), 2, 2);
-    head->addWidget(lblROOM, 2, 3);
+    field(QStringLiteral("診療科"), lblKA, 1, 0);
+    field(QStringLiteral("病　棟"), lblBYO, 2, 0);
+    field(QStringLiteral("病　室"), lblROOM, 2, 2);
     head->addWidget(caption(QStringLiteral("評価対象")), 2, 4);
     auto *kind = new QHBoxLayout;
     kind->addWidget(lblBKSYU);
     kind->addWidget(lblJOGAI);
     head->addLayout(kind, 2, 5);
-    head->addWidget(caption(QStringLiteral("入室日時")), 3, 0);
-    head->addWidget(lblNDTM, 3, 1);
-    head->addWidget(caption(QStringLiteral("退室日時")), 3, 2);
-    head->addWidget(lblTDTM, 3, 3);
-    head->addWidget(caption(QStringLiteral("備　考")), 4, 0);
-    head->addWidget(lblBIKO, 4, 1, 1, 5);
+    field(QStringLiteral("入室日時"), lblNDTM, 3, 0);
+    field(QStringLiteral("退室日時"), lblTDTM, 3, 2);
+    field(QStringLiteral("備　考"), lblBIKO, 4, 0, 5);
     root->addLayout(head);
 
     // Kind of a new entry and the day.
@@ -215,10 +200,8 @@ void TFrmSelInp::setKindIndex(int i)
 void TFrmSelInp::showEvent(QShowEvent *e)
 {
     TFrmOBaseDlg::showEvent(e);
-    if (!m_shown) {
-        m_shown = true;
+    if (!m_shown)
         FormShow();
-    }
 }
 
 void TFrmSelInp::FormShow()
@@ -244,13 +227,8 @@ void TFrmSelInp::InitDayList()
     showDay();
     LoadStayHeader();
     QList<TGridColumn> cols;
-    for (const ColumnDef &c : kColumns) {
-        TGridColumn g;
-        g.title = QString::fromUtf8(c.title);
-        g.fieldName = QString::fromLatin1(c.field);
-        g.alignment = c.align;
-        cols << g;
-    }
+    for (const ColumnDef &c : kColumns)
+        cols << TGridColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80, c.align);
     dbgMei->setColumns(cols);
     resizeColumns();
     LoadDayEvaluations();
@@ -306,7 +284,7 @@ void TFrmSelInp::LoadStayHeader()
 
 void TFrmSelInp::LoadDayEvaluations()
 {
-    WaitCursor wait;
+    evalform::WaitCursor wait;
     dbgMei->setDataset(OpenDayEvaluations(*ADOQMei, FintNTKNO, FdtmNDTE.date()));
     ADOQMei->close();
     const TDayListButtons b = DayListButtons(dbgMei->dataset());
@@ -374,7 +352,7 @@ void TFrmSelInp::openInputForm(int INPKNO, int BKSYU)
         bbtnUpd->setEnabled(!dbgMei->dataset().isEmpty());
         WriteBackMonthCell();
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
     }
 }
 
@@ -401,31 +379,23 @@ void TFrmSelInp::bbtnGaiClick()
             Ui::warn(QStringLiteral("確定日以前の情報は更新できません。"), kCaption, this);
             return;
         }
+        // Tag 0 sets the day's leave, tag 1 cancels it.
         const int tag = bbtnGaiTag;
+        const bool set = tag == 0;
         if (ConfirmForcedOuting(tag, FintNTKNO, FdtmNDTE)) {
-            if (tag == 0) {
-                if (!Ui::confirm(QStringLiteral("外泊登録してよろしいですか？"), kCaption, this))
-                    return;
-                if (SetForcedOuting(FintNTKNO, FdtmNDTE)) {
-                    LoadDayEvaluations();
-                    setGaiButton(1);
-                    bbtnInp->setEnabled(false);
-                    bbtnUpd->setEnabled(false);
-                }
-            } else {
-                if (!Ui::confirm(QStringLiteral("外泊取消してよろしいですか？"), kCaption, this))
-                    return;
-                if (CancelOuting(FintNTKNO, FdtmNDTE)) {
-                    LoadDayEvaluations();
-                    setGaiButton(0);
-                    bbtnInp->setEnabled(true);
-                    bbtnUpd->setEnabled(!dbgMei->dataset().isEmpty());
-                }
+            if (!Ui::confirm(set ? QStringLiteral("外泊登録してよろしいですか？") : QStringLiteral("外泊取消してよろしいですか？"),
+                             kCaption, this))
+                return;
+            if (set ? SetForcedOuting(FintNTKNO, FdtmNDTE) : CancelOuting(FintNTKNO, FdtmNDTE)) {
+                LoadDayEvaluations();
+                setGaiButton(set ? 1 : 0);
+                bbtnInp->setEnabled(!set);
+                bbtnUpd->setEnabled(!set && !dbgMei->dataset().isEmpty());
             }
         }
         WriteBackMonthCell();
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
     }
 }
 
@@ -435,7 +405,7 @@ void TFrmSelInp::bbtnPrintClick()
     try {
         kptn = GetRevisionIndex(FdtmNDTE.date().startOfDay());
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
         return;
     }
     if (!Ui::confirm(QStringLiteral("印刷します。\r\nよろしいですか？"), kCaption, this))
@@ -451,7 +421,7 @@ void TFrmSelInp::bbtnPrintClick()
     plPrev1.BeginDoc();
     QString failure;
     {
-        WaitCursor hourglass;
+        evalform::WaitCursor hourglass;
         try {
             plPrev1.FontName(QStringLiteral("ＭＳ Ｐ明朝"));
             const int offset = (kind == 1 || kind == 4) && kptn < 2 ? 50 : 0;
@@ -475,7 +445,7 @@ void TFrmSelInp::stepDay(int days)
     try {
         LoadDayEvaluations();
     } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+        evalform::showFailure(ex, this);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "FrmSetKakuteiU.h"
 
 #include "CommonU.h"
+#include "EvalFormKit.h"
 #include "FrmMainMenuU.h"
 #include "ui/Ui.h"
 
@@ -35,14 +36,10 @@ TFrmSetKakutei::TFrmSetKakutei(QWidget *owner) : TFrmOBaseDlg(owner)
     dtpDte->setObjectName(QStringLiteral("dtpDte"));
     dtpDte->setCalendarPopup(true);
     dtpDte->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    btnFBef = new QPushButton(QStringLiteral("前日"), pnlClient);
-    btnFBef->setObjectName(QStringLiteral("btnFBef"));
-    btnFToday = new QPushButton(QStringLiteral("本日"), pnlClient);
-    btnFToday->setObjectName(QStringLiteral("btnFToday"));
-    btnFAft = new QPushButton(QStringLiteral("翌日"), pnlClient);
-    btnFAft->setObjectName(QStringLiteral("btnFAft"));
-    for (QPushButton *b : {btnFBef, btnFToday, btnFAft})
-        b->setAutoDefault(false);
+    const evalform::TDayButtons days = evalform::dayButtons(pnlClient);
+    btnFBef = days.bef;
+    btnFToday = days.today;
+    btnFAft = days.aft;
     row->addWidget(lblDte);
     row->addWidget(dtpDte, 1);
     row->addWidget(btnFBef);
@@ -51,26 +48,12 @@ TFrmSetKakutei::TFrmSetKakutei(QWidget *owner) : TFrmOBaseDlg(owner)
     root->addLayout(row);
     root->addStretch(1);
 
-    auto *bottom = new QFrame(pnlClient);
-    bottom->setObjectName(QStringLiteral("pnlBottom"));
-    bottom->setFixedHeight(46);
-    bottom->setAutoFillBackground(true);
-    QPalette p = bottom->palette();
-    p.setColor(QPalette::Window, QColor(224, 233, 254));
-    bottom->setPalette(p);
-    auto *bl = new QHBoxLayout(bottom);
-    bl->setContentsMargins(6, 5, 8, 6);
-    bl->addStretch(1);
-    bbtnUpdate = new QPushButton(QStringLiteral("　登　録"), bottom);
-    bbtnUpdate->setObjectName(QStringLiteral("bbtnUpdate"));
-    bbtnClose = new QPushButton(QStringLiteral(" 閉じる"), bottom);
-    bbtnClose->setObjectName(QStringLiteral("bbtnClose"));
-    for (QPushButton *b : {bbtnUpdate, bbtnClose}) {
-        b->setFixedSize(105, 35);
-        b->setAutoDefault(false);
-        bl->addWidget(b);
-    }
-    root->addWidget(bottom);
+    QFrame *bottom = nullptr;
+    QHBoxLayout *bl = obase::buildBottomPanel(this, root, bottom);
+    bbtnUpdate = obase::bottomButton(QStringLiteral("　登　録"), "bbtnUpdate", QString(), bottom);
+    bbtnClose = obase::bottomButton(QStringLiteral(" 閉じる"), "bbtnClose", QString(), bottom);
+    bl->addWidget(bbtnUpdate);
+    bl->addWidget(bbtnClose);
 
     connect(btnFBef, &QPushButton::clicked, this, &TFrmSetKakutei::btnFBefClick);
     connect(btnFToday, &QPushButton::clicked, this, &TFrmSetKakutei::btnFTodayClick);

@@ -26,6 +26,31 @@ QString colName(QChar group, int n)
     return QStringLiteral("%1%2").arg(group).arg(n, 2, 10, QLatin1Char('0'));
 }
 
+// Day test of the item masters: the day (:DTE) inside the row's validity;
+// `openEnd` lets a row without an end date count as valid to the end.
+QString validOnDay(bool openEnd)
+{
+    return openEnd ? QStringLiteral(":DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD')"
+                                    " AND COALESCE(TO_CHAR(\"YDTEEND\",'YYYY-MM-DD'),'9999-12-31')")
+                   : QStringLiteral(":DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')");
+}
+
+// Binds the kind and the day of an item-master read and runs it.
+db::Dataset &openForKindAndDay(db::Query &q, int BKSYU, const QString &dte)
+{
+    q.setStr(QStringLiteral("DTE"), dte, 10);
+    q.setInt(QStringLiteral("BKSYU"), BKSYU);
+    return q.open();
+}
+
+// Binds the key of one item (kind, group A/B/C, item number).
+void bindItem(db::Query &q, int BKSYU, int AB, int HYNO)
+{
+    q.setInt(QStringLiteral("BKSYU"), BKSYU);
+    q.setInt(QStringLiteral("AB"), AB);
+    q.setInt(QStringLiteral("HYNO"), HYNO);
+}
+
 }  // namespace
 
 TInpSettings LoadInpSettings(db::Query &q)
@@ -125,13 +150,11 @@ TItemMasters LoadItemMasters(db::Query &q, int BKSYU, const QDate &day)
 
     q.clear();
     q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_HYONM\""));
-    q.add(QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral(" WHERE ") + validOnDay(false));
     q.add(QStringLiteral("   AND \"BKSYU\" = :BKSYU"));
     q.add(QStringLiteral(" ORDER BY \"AB\", \"HYNO\""));
-    q.setStr(QStringLiteral("DTE"), dte, 10);
-    q.setInt(QStringLiteral("BKSYU"), BKSYU);
     {
-        db::Dataset &d = q.open();
+        db::Dataset &d = openForKindAndDay(q, BKSYU, dte);
         for (d.first(); !d.eof(); d.next()) {
             TItemDef it;
             it.AB = d.asInt(QStringLiteral("AB"));
@@ -151,13 +174,11 @@ TItemMasters LoadItemMasters(db::Query &q, int BKSYU, const QDate &day)
 
     q.clear();
     q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_HYOFLD\""));
-    q.add(QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral(" WHERE ") + validOnDay(false));
     q.add(QStringLiteral("   AND \"BKSYU\" = :BKSYU"));
     q.add(QStringLiteral(" ORDER BY \"AB\", \"HYNO\", \"POS\""));
-    q.setStr(QStringLiteral("DTE"), dte, 10);
-    q.setInt(QStringLiteral("BKSYU"), BKSYU);
     {
-        db::Dataset &d = q.open();
+        db::Dataset &d = openForKindAndDay(q, BKSYU, dte);
         for (d.first(); !d.eof(); d.next()) {
             const qint64 key = qint64(d.asInt(QStringLiteral("AB"))) * 1000000 + d.asInt(QStringLiteral("HYNO"));
             auto it = byKey.constFind(key);
@@ -176,13 +197,10 @@ TItemMasters LoadItemMasters(db::Query &q, int BKSYU, const QDate &day)
     q.clear();
     q.add(QStringLiteral("SELECT \"HYNO\", \"KONKYO\" FROM \"RIV2\".\"M_HYOKON\""));
     q.add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = 1"));
-    q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD')"));
-    q.add(QStringLiteral("                AND COALESCE(TO_CHAR(\"YDTEEND\",'YYYY-MM-DD'),'9999-12-31')"));
+    q.add(QStringLiteral("   AND ") + validOnDay(true));
     q.add(QStringLiteral(" ORDER BY \"HYNO\", \"RNO\""));
-    q.setStr(QStringLiteral("DTE"), dte, 10);
-    q.setInt(QStringLiteral("BKSYU"), BKSYU);
     {
-        db::Dataset &d = q.open();
+        db::Dataset &d = openForKindAndDay(q, BKSYU, dte);
         for (d.first(); !d.eof(); d.next()) {
             auto it = byKey.constFind(qint64(1) * 1000000 + d.asInt(QStringLiteral("HYNO")));
             if (it != byKey.constEnd())
@@ -193,13 +211,10 @@ TItemMasters LoadItemMasters(db::Query &q, int BKSYU, const QDate &day)
     q.clear();
     q.add(QStringLiteral("SELECT DISTINCT \"AB\", \"HYNO\", \"POS\" FROM \"RIV2\".\"M_UCHIFLD\""));
     q.add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU"));
-    q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD')"));
-    q.add(QStringLiteral("                AND COALESCE(TO_CHAR(\"YDTEEND\",'YYYY-MM-DD'),'9999-12-31')"));
+    q.add(QStringLiteral("   AND ") + validOnDay(true));
     q.add(QStringLiteral(" ORDER BY \"AB\", \"HYNO\", \"POS\""));
-    q.setStr(QStringLiteral("DTE"), dte, 10);
-    q.setInt(QStringLiteral("BKSYU"), BKSYU);
     {
-        db::Dataset &d = q.open();
+        db::Dataset &d = openForKindAndDay(q, BKSYU, dte);
         for (d.first(); !d.eof(); d.next())
             m.owners.push_back({d.asInt(QStringLiteral("AB")), d.asInt(QStringLiteral("HYNO")),
                                 d.asInt(QStringLiteral("POS"))});
@@ -262,9 +277,7 @@ bool LoadSubItemFlags(db::Query &q, int INPKNO, int BKSYU, int AB, int HYNO, int
     q.add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"BKSYU\" = :BKSYU"));
     q.add(QStringLiteral("   AND \"AB\" = :AB AND \"HYNO\" = :HYNO AND \"POS\" = :POS AND \"NKBN\" = 1"));
     q.setInt(QStringLiteral("INPKNO"), INPKNO);
-    q.setInt(QStringLiteral("BKSYU"), BKSYU);
-    q.setInt(QStringLiteral("AB"), AB);
-    q.setInt(QStringLiteral("HYNO"), HYNO);
+    bindItem(q, BKSYU, AB, HYNO);
     q.setInt(QStringLiteral("POS"), POS);
     const db::Dataset &d = q.open();
     const bool found = !d.isEmpty();
@@ -303,10 +316,8 @@ QString LoadItemName(db::Query &q, int BKSYU, int AB, int HYNO, const QDate &day
     q.clear();
     q.add(QStringLiteral("SELECT \"HYNM\" FROM \"RIV2\".\"M_HYONM\""));
     q.add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = :AB AND \"HYNO\" = :HYNO"));
-    q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
-    q.setInt(QStringLiteral("BKSYU"), BKSYU);
-    q.setInt(QStringLiteral("AB"), AB);
-    q.setInt(QStringLiteral("HYNO"), HYNO);
+    q.add(QStringLiteral("   AND ") + validOnDay(false));
+    bindItem(q, BKSYU, AB, HYNO);
     q.setStr(QStringLiteral("DTE"), dayText(day), 10);
     const db::Dataset &d = q.open();
     const QString name = d.isEmpty() ? QString() : d.asStr(QStringLiteral("HYNM"));
@@ -320,11 +331,9 @@ QStringList LoadSubItemNames(db::Query &q, int BKSYU, int AB, int HYNO, int POS,
     q.clear();
     q.add(QStringLiteral("SELECT \"UNM\" FROM \"RIV2\".\"M_UCHIFLD\""));
     q.add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = :AB AND \"HYNO\" = :HYNO AND \"POS\" = :POS"));
-    q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral("   AND ") + validOnDay(false));
     q.add(QStringLiteral(" ORDER BY \"UNO\""));
-    q.setInt(QStringLiteral("BKSYU"), BKSYU);
-    q.setInt(QStringLiteral("AB"), AB);
-    q.setInt(QStringLiteral("HYNO"), HYNO);
+    bindItem(q, BKSYU, AB, HYNO);
     q.setInt(QStringLiteral("POS"), POS);
     q.setStr(QStringLiteral("DTE"), dayText(day), 10);
     db::Dataset &d = q.open();

@@ -45,24 +45,39 @@ void WriteMainSelectSettings(const TMainSelectSettings &s)
 }
 
 namespace {
+// The per-kind marks of the list, kinds 0..4 in order: the join's alias, its
+// evaluation-number field, the mark column and the parameters of the day.
+struct MarkDef {
+    const char *alias;
+    const char *noField;
+    const char *name;
+    const char *from;
+    const char *to;
+};
+const MarkDef kMarks[] = {
+    {"KAN", "MKANNO", "KANMK", "KFDTM", "KTDTM"}, {"HCU", "MHCUNO", "HCUMK", "HFDTM", "HTDTM"},
+    {"ICU", "MICUNO", "ICUMK", "IFDTM", "ITDTM"}, {"KEA", "MKEANO", "KEAMK", "CFDTM", "CTDTM"},
+    {"KAI", "MKAINO", "KAIMK", "RFDTM", "RTDTM"},
+};
+
 // Highest hand-entered evaluation of one kind on the day, per stretch.
-QString markJoin(const QString &alias, const QString &noField, int kind, const QString &from, const QString &to)
+QString markJoin(const MarkDef &m, int kind)
 {
     return QStringLiteral(
                " LEFT JOIN (SELECT \"NTKNO\", MAX(\"INPKNO\") AS \"%2\" FROM \"RIV2\".\"D_INPDT\""
                " WHERE \"NKBN\" = 1 AND \"EFKFLG\" = 0 AND \"BKSYU\" = %3"
                " AND TO_CHAR(\"NDTM\", 'YYYYMMDDHH24MISS') BETWEEN :%4 AND :%5"
                " GROUP BY \"NTKNO\") %1 ON %1.\"NTKNO\" = D.\"NTKNO\"")
-        .arg(alias, noField)
+        .arg(QLatin1String(m.alias), QLatin1String(m.noField))
         .arg(kind)
-        .arg(from, to);
+        .arg(QLatin1String(m.from), QLatin1String(m.to));
 }
 
-QString markColumn(const QString &alias, const QString &noField, const QString &name)
+QString markColumn(const MarkDef &m)
 {
     return QStringLiteral(", CASE WHEN GAI.\"GAIHAK\" IS NOT NULL THEN '―'"
                           " WHEN %1.\"%2\" IS NOT NULL THEN '○' ELSE '' END AS \"%3\"")
-        .arg(alias, noField, name);
+        .arg(QLatin1String(m.alias), QLatin1String(m.noField), QLatin1String(m.name));
 }
 }  // namespace
 
@@ -81,11 +96,8 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
                          " WHEN 3 THEN 'ケア' WHEN 4 THEN '回復' WHEN 5 THEN '療養' WHEN 6 THEN '療届'"
                          " ELSE '' END AS \"BKNM\""));
     q.add(QStringLiteral(", CASE WHEN GAI.\"GAIHAK\" IS NOT NULL THEN '外泊' ELSE '' END AS \"GAIMK\""));
-    q.add(markColumn(QStringLiteral("KAN"), QStringLiteral("MKANNO"), QStringLiteral("KANMK")));
-    q.add(markColumn(QStringLiteral("HCU"), QStringLiteral("MHCUNO"), QStringLiteral("HCUMK")));
-    q.add(markColumn(QStringLiteral("ICU"), QStringLiteral("MICUNO"), QStringLiteral("ICUMK")));
-    q.add(markColumn(QStringLiteral("KEA"), QStringLiteral("MKEANO"), QStringLiteral("KEAMK")));
-    q.add(markColumn(QStringLiteral("KAI"), QStringLiteral("MKAINO"), QStringLiteral("KAIMK")));
+    for (const MarkDef &m : kMarks)
+        q.add(markColumn(m));
     q.add(QStringLiteral(", CASE WHEN KAN.\"MKANNO\" IS NULL AND HCU.\"MHCUNO\" IS NULL AND ICU.\"MICUNO\" IS NULL"
                          " AND KEA.\"MKEANO\" IS NULL AND KAI.\"MKAINO\" IS NULL THEN 0 ELSE 1 END AS \"NOINP\""));
     q.add(QStringLiteral(", CASE WHEN D.\"JOGAI\" = 1 THEN '除' ELSE '' END AS \"JOGMK\""));
@@ -99,11 +111,8 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
                          " WHERE \"NKBN\" = 1 AND \"GAI\" = 1"
                          " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :GFDTM AND :GTDTM"
                          " GROUP BY \"NTKNO\", \"BKSYU\") GAI ON GAI.\"NTKNO\" = D.\"NTKNO\" AND GAI.\"BKSYU\" = D.\"BKSYU\""));
-    q.add(markJoin(QStringLiteral("KAN"), QStringLiteral("MKANNO"), 0, QStringLiteral("KFDTM"), QStringLiteral("KTDTM")));
-    q.add(markJoin(QStringLiteral("HCU"), QStringLiteral("MHCUNO"), 1, QStringLiteral("HFDTM"), QStringLiteral("HTDTM")));
-    q.add(markJoin(QStringLiteral("ICU"), QStringLiteral("MICUNO"), 2, QStringLiteral("IFDTM"), QStringLiteral("ITDTM")));
-    q.add(markJoin(QStringLiteral("KEA"), QStringLiteral("MKEANO"), 3, QStringLiteral("CFDTM"), QStringLiteral("CTDTM")));
-    q.add(markJoin(QStringLiteral("KAI"), QStringLiteral("MKAINO"), 4, QStringLiteral("RFDTM"), QStringLiteral("RTDTM")));
+    for (int kind = 0; kind < 5; ++kind)
+        q.add(markJoin(kMarks[kind], kind));
     q.add(QStringLiteral(" LEFT JOIN (SELECT DISTINCT \"NTKNO\" AS \"ACTNO\" FROM \"RIV2\".\"D_INPDT\""
                          " WHERE \"NKBN\" = 1 AND \"ACTKBN\" = 1 AND \"EFKFLG\" = 0"
                          " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :ACTFDTM AND :ACTTDTM) ACT"
@@ -133,10 +142,10 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
     const QString hi = f.date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("235959");
     for (const char *n : {"DTE", "DTE2", "DTM", "BDTE", "GFDTM", "GTDTM", "ACTFDTM", "ACTTDTM"})
         q.setStr(QString::fromLatin1(n), day, 10);
-    for (const char *n : {"KFDTM", "HFDTM", "IFDTM", "CFDTM", "RFDTM"})
-        q.setStr(QString::fromLatin1(n), lo, 14);
-    for (const char *n : {"KTDTM", "HTDTM", "ITDTM", "CTDTM", "RTDTM"})
-        q.setStr(QString::fromLatin1(n), hi, 14);
+    for (const MarkDef &m : kMarks) {
+        q.setStr(QString::fromLatin1(m.from), lo, 14);
+        q.setStr(QString::fromLatin1(m.to), hi, 14);
+    }
     if (f.KACD != 0)
         q.setInt(QStringLiteral("KACD"), f.KACD);
     if (f.BYOCD != 0)
@@ -153,11 +162,10 @@ TDayRowColour DayRowColour(const db::Dataset &d, int row)
     const int gaihaku = d.value(row, QStringLiteral("GAIHAKU")).toInt();
     if (d.value(row, QStringLiteral("NOINP")).toInt() == 0 && gaihaku == 0)
         return TDayRowColour::LightYellow;
-    static const char *const marks[] = {"KANMK", "HCUMK", "ICUMK", "KEAMK", "KAIMK"};
     const QVariant kind = d.value(row, QStringLiteral("BKSYU"));
     if (!kind.isNull()) {
         const int k = kind.toInt();
-        if (k >= 0 && k <= 4 && d.value(row, QString::fromLatin1(marks[k])).toString() == QStringLiteral("○"))
+        if (k >= 0 && k <= 4 && d.value(row, QString::fromLatin1(kMarks[k].name)).toString() == QStringLiteral("○"))
             return TDayRowColour::LightBlue;
     }
     return TDayRowColour::White;

@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "EvalRulesU.h"
 #include "FrmInpHyoukaU.h"
+#include "NumberingU.h"
 #include "TimeEditU.h"
 #include "ui/Ui.h"
 #include "widgets/ShineSpeedButton.h"
@@ -17,9 +18,6 @@ QString col(QChar group, int n)
 {
     return QStringLiteral("%1%2").arg(group).arg(n, 2, 10, QLatin1Char('0'));
 }
-
-// Key of the advisory lock that guards "highest + 1" of D_INPDT.INPKNO.
-constexpr qint64 kEvaluationNumberingLock = 0x5249563244494E50LL;  // "RIV2DINP"
 
 }  // namespace
 
@@ -58,15 +56,6 @@ bool HasEvaluationAtTime(db::Query &q, int NTKNO, int BKSYU, const QString &NDTM
     const bool found = !q.open().isEmpty();
     q.close();
     return found;
-}
-
-void LockEvaluationNumbering(db::Query &q)
-{
-    q.clear();
-    q.add(QStringLiteral("SELECT pg_advisory_xact_lock(CAST(:LOCKKEY AS bigint))"));
-    q.setStr(QStringLiteral("LOCKKEY"), QString::number(kEvaluationNumberingLock));
-    q.open();
-    q.close();
 }
 
 int NextEvaluationNumber(db::Query &q)

@@ -4,6 +4,7 @@
 // correction and a delete, and the emergency-transport version of a stay
 // row. Every routine runs inside the caller's transaction and raises DbError.
 
+#include "NumberingU.h"
 #include "db/Db.h"
 
 #include <QString>
@@ -40,10 +41,6 @@ void LockStretchEvaluations(db::Query &q, int NTKNO);
 // ("yyyy-mm-dd hh:nn:ss"); exceptINPKNO 0 for a new evaluation.
 bool HasEvaluationAtTime(db::Query &q, int NTKNO, int BKSYU, const QString &NDTM, int exceptINPKNO);
 
-// Serialises the numbering of new evaluations between workstations until the
-// transaction ends. Every writer that numbers D_INPDT rows as highest + 1
-// should take it first.
-void LockEvaluationNumbering(db::Query &q);
 // Highest INPKNO of every row, any version or state, + 1 (1 when empty);
 // takes the numbering lock first.
 int NextEvaluationNumber(db::Query &q);

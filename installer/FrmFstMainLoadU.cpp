@@ -5,15 +5,163 @@
 #include "ui/Ui.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QSet>
 #include <optional>
+#include <vector>
 
 using namespace masterlist;
+
+// ------------------------------------------------------------ load description
+
+namespace masterlist {
+
+// What a load does with the rows already in its table.
+enum class LoadMode {
+    Replace,        // empties the table first; a key met again in the list keeps its first line
+    InsertMissing,  // leaves out a line whose key is in the table
+    Upsert,         // a line whose key is in the table overwrites the row's update columns
+};
+
+// Where a column's value comes from.
+enum class Source {
+    Int,      // integer field
+    Real,     // decimal field
+    Text,     // trimmed text field, NULL when empty
+    Code,     // trimmed text field as it is
+    Memo,     // untrimmed text field with its line-break marks decoded, NULL when empty
+    Day,      // date text field; an empty one becomes 1899-12-30
+    Stamp,    // date and time text field, NULL when empty
+    Start,    // validity start field, fitted to the hospital's revision dates
+    End,      // validity end field, fitted with the start
+    Now,      // NOW()
+    Null,     // NULL
+    Literal,  // the number in `field`
+};
+
+struct Column {
+    const char *name;  // column and parameter name
+    Source source;
+    int field = -1;  // index in the line (the value itself for Literal)
+    int size = 0;    // text length
+};
+
+// The line named before the failure message.
+enum class LineNaming { None, FiveFields, FourFields, CodePair };
+
+struct MasterTable {
+    const char *list;     // shipped list ":/masters/<list>.csv"
+    const char *table;
+    const char *message;  // shown when the load fails
+    LoadMode mode;
+    std::vector<Column> columns;
+    std::vector<const char *> keys = {};     // a line's identity (see LoadMode)
+    std::vector<const char *> updates = {};  // Upsert: columns a found row takes; empty: every non-key one
+    FitRule fit = FitRule::I;                // for Start and End
+    LineNaming naming = LineNaming::None;
+};
+
+}  // namespace masterlist
 
 namespace {
 
 const QString kCaption = QStringLiteral("RIV2");
+
+Column num(const char *n, int f) { return {n, Source::Int, f}; }
+Column real(const char *n, int f) { return {n, Source::Real, f}; }
+Column text(const char *n, int f, int size) { return {n, Source::Text, f, size}; }
+Column code(const char *n, int f, int size) { return {n, Source::Code, f, size}; }
+Column memo(const char *n, int f) { return {n, Source::Memo, f}; }
+Column day(const char *n, int f) { return {n, Source::Day, f}; }
+Column stamp(const char *n, int f) { return {n, Source::Stamp, f, 19}; }
+Column from(const char *n, int f) { return {n, Source::Start, f, 10}; }
+Column until(const char *n, int f) { return {n, Source::End, f, 10}; }
+Column now(const char *n) { return {n, Source::Now}; }
+Column null(const char *n) { return {n, Source::Null}; }
+Column fixed(const char *n, int v) { return {n, Source::Literal, v}; }
+
+// The shipped lists in load order.
+const MasterTable kEvaluationCriteria{
+    "M_HKIJUN", "M_HKIJUN", "評価基準マスタ更新に失敗しました。", LoadMode::Replace,
+    {num("BKSYU", 0), num("RNO", 1), num("ATEN", 2), num("BTEN", 3), num("JOKEN", 4), from("STRDTM", 5),
+     until("ENDDTM", 6)},
+    {}, {}, FitRule::I};
+
+const MasterTable kSystemSettings{
+    "M_SYSTEM", "M_SYSTEM", "システムマスタ更新に失敗しました。", LoadMode::InsertMissing,
+    {num("CODE", 0), num("NUM1", 1), num("NUM2", 2), real("DBL1", 3), real("DBL2", 4), text("STR1", 5, 255),
+     text("STR2", 6, 255), stamp("DTM1", 7), stamp("DTM2", 8)},
+    {"CODE"}};
+
+const MasterTable kItemFields{
+    "M_HYOFLD", "M_HYOFLD", "評価項目マスタ更新に失敗しました。", LoadMode::Replace,
+    {num("BKSYU", 0), num("AB", 1), num("HYNO", 2), from("YDTESTR", 3), until("YDTEEND", 4), num("POS", 5),
+     num("DSPKBN", 6), text("FLDNM", 7, 30), num("TEN", 8), now("INSDTM"), text("INSUSERID", 10, 24),
+     day("UPDDTM", 11), text("UPDUSERID", 12, 24)},
+    {}, {}, FitRule::IItems};
+
+// The help texts keep their blanks; only the line-break marks change.
+const MasterTable kItemNames{
+    "M_HYONM", "M_HYONM", "評価名・定義更新に失敗しました。", LoadMode::Replace,
+    {num("BKSYU", 0), num("AB", 1), num("HYNO", 2), from("YDTESTR", 3), until("YDTEEND", 4), text("HYNM", 5, 50),
+     memo("HYTEIGI", 6), memo("HYKIJUN", 7), memo("HYRYUI", 8), num("DELKBN", 9), now("INSDTM"),
+     text("INSUSERID", 11, 24), day("UPDDTM", 12), text("UPDUSERID", 13, 24)},
+    {"BKSYU", "AB", "HYNO", "YDTESTR"}, {}, FitRule::IItems};
+
+const MasterTable kFunctionRights{
+    "M_BCTRL", "M_BCTRL", "機能権限マスタ更新に失敗しました。", LoadMode::InsertMissing,
+    {num("GRP", 0), num("NO", 1), text("KNAME", 2, 64), num("RANK", 3)},
+    {"GRP", "NO"}};
+
+const MasterTable kCodeLists{
+    "M_KBN", "M_KBN", "区分マスタ更新に失敗しました。", LoadMode::Upsert,
+    {num("KBNGRP", 0), num("KBNNO", 1), text("KBNNM1", 2, 64), text("KBNNM2", 3, 64), num("KBNNUM1", 4),
+     num("KBNNUM2", 5), num("KBNNUM3", 6), real("KBNDBL1", 7), real("KBNDBL2", 8), day("KBNDTM1", 9),
+     day("KBNDTM2", 10)},
+    {"KBNGRP", "KBNNO"}};
+
+// Lines before 2016 are left out by their rule.
+const MasterTable kItemBreakdowns{
+    "M_UCHIFLD", "M_UCHIFLD", "評価内訳項目マスタ更新に失敗しました。", LoadMode::Replace,
+    {num("BKSYU", 0), num("AB", 1), num("HYNO", 2), from("YDTESTR", 3), until("YDTEEND", 4), num("POS", 5),
+     num("UNO", 6), text("UNM", 7, 50), now("INSDTM"), text("INSUSERID", 9, 24), day("UPDDTM", 10),
+     text("UPDUSERID", 11, 24)},
+    {}, {}, FitRule::II};
+
+const MasterTable kDischargeDestinations{
+    "M_TAISAKI", "M_TAISAKI", "退院先マスタ更新に失敗しました。", LoadMode::Replace,
+    {num("TSCD", 0), from("YDTESTR", 1), until("YDTEEND", 2), text("TSNM", 3, 64), text("TSRNM", 4, 64),
+     num("ZKBN", 5), num("CZKBN", 6), num("KZKBN", 7), num("GRPKBN", 8), now("INSDTM"), text("INSUSERID", 9, 24),
+     null("UPDDTM"), text("UPDUSERID", 11, 24)},
+    {}, {}, FitRule::III};
+
+const MasterTable kEfConversion{
+    "M_EFCONV", "M_EFCONV", "EF変換マスタ更新に失敗しました。", LoadMode::Replace,
+    {num("RDCD", 0), num("AB", 1), num("HYNO", 2), num("POS", 3), num("UNO", 4), text("SKNM", 5, 254),
+     from("YDTESTR", 6), until("YDTEEND", 7), num("H1ONLY", 8), num("BKSYU", 9)},
+    {"RDCD", "AB", "HYNO", "POS", "UNO", "YDTESTR", "BKSYU"}, {}, FitRule::IV, LineNaming::FiveFields};
+
+// The general list marks its drugs FLG0; the HCU list adds FLG1 to them.
+const MasterTable kExcludedDrugs{
+    "M_JOGAIDRUG", "M_JOGAIDRUG", "除外薬剤マスタ更新に失敗しました。", LoadMode::Replace,
+    {num("RDCD", 0), from("YDTESTR", 1), until("YDTEEND", 2), text("DRUGNM", 3, 128), fixed("FLG0", 1),
+     fixed("FLG1", 0)},
+    {"RDCD", "YDTESTR"}, {}, FitRule::V, LineNaming::FourFields};
+
+const MasterTable kDrugPriceList{
+    "M_YJSH", "M_YJSH", "薬価基準収載品目マスタ更新に失敗しました。", LoadMode::InsertMissing,
+    {code("YJSCD", 0, 12), text("SBNM", 1, 64), text("KIKAK", 2, 128), text("HINNM", 3, 128)},
+    {"YJSCD"}, {}, FitRule::I, LineNaming::FourFields};
+
+const MasterTable kReceiptDrugMap{
+    "M_RDYJS_C", "M_RDYJS_C", "レセ電薬価基準収載品目変換マスタ更新に失敗しました。", LoadMode::InsertMissing,
+    {num("RDCD", 0), code("YJSCD", 1, 12)},
+    {"RDCD", "YJSCD"}, {}, FitRule::I, LineNaming::CodePair};
+
+const MasterTable kHcuExcludedDrugs{
+    "M_JOGAIDRUGHCU", "M_JOGAIDRUG", "除外薬剤マスタ(HCU)更新に失敗しました。", LoadMode::Upsert,
+    {num("RDCD", 0), from("YDTESTR", 1), until("YDTEEND", 2), text("DRUGNM", 3, 128), fixed("FLG0", 0),
+     fixed("FLG1", 1)},
+    {"RDCD", "YDTESTR"}, {"FLG1"}, FitRule::VI, LineNaming::FourFields};
 
 // Hourglass for the length of one load; the previous cursor comes back.
 struct LoadCursor {
@@ -42,14 +190,6 @@ RevisionDates revisionDates(const TFrmFstMain &f)
                          pick(f.Fdtm2020KDTE, d.r2020), pick(f.FdtmR04KDTE, d.r2022), pick(f.FdtmR06KDTE, d.r2024)};
 }
 
-Fit fitOrStop(FitRule rule, const QDate &s, const QDate &e, const RevisionDates &rd)
-{
-    const Fit f = FitValidity(rule, s, e, rd);
-    if (f.outcome == FitOutcome::Unfittable)
-        throw UnfittableDate();
-    return f;
-}
-
 bool exists(db::Query &q)
 {
     const bool found = !q.open().isEmpty();
@@ -57,26 +197,59 @@ bool exists(db::Query &q)
     return found;
 }
 
-// The message of each load when it fails, by list name.
-QString failMessage(const QString &list)
+bool isOneOf(const char *name, const std::vector<const char *> &names)
 {
-    static const QHash<QString, QString> messages{
-        {QStringLiteral("M_HKIJUN"), QStringLiteral("評価基準マスタ更新に失敗しました。")},
-        {QStringLiteral("M_SYSTEM"), QStringLiteral("システムマスタ更新に失敗しました。")},
-        {QStringLiteral("M_HYOFLD"), QStringLiteral("評価項目マスタ更新に失敗しました。")},
-        {QStringLiteral("M_HYONM"), QStringLiteral("評価名・定義更新に失敗しました。")},
-        {QStringLiteral("M_BCTRL"), QStringLiteral("機能権限マスタ更新に失敗しました。")},
-        {QStringLiteral("M_KBN"), QStringLiteral("区分マスタ更新に失敗しました。")},
-        {QStringLiteral("M_UCHIFLD"), QStringLiteral("評価内訳項目マスタ更新に失敗しました。")},
-        {QStringLiteral("M_TAISAKI"), QStringLiteral("退院先マスタ更新に失敗しました。")},
-        {QStringLiteral("M_EFCONV"), QStringLiteral("EF変換マスタ更新に失敗しました。")},
-        {QStringLiteral("M_JOGAIDRUG"), QStringLiteral("除外薬剤マスタ更新に失敗しました。")},
-        {QStringLiteral("M_YJSH"), QStringLiteral("薬価基準収載品目マスタ更新に失敗しました。")},
-        {QStringLiteral("M_RDYJS_C"), QStringLiteral("レセ電薬価基準収載品目変換マスタ更新に失敗しました。")},
-        {QStringLiteral("M_JOGAIDRUGHCU"), QStringLiteral("除外薬剤マスタ(HCU)更新に失敗しました。")},
-    };
-    return messages.value(list);
+    for (const char *n : names)
+        if (qstrcmp(n, name) == 0)
+            return true;
+    return false;
 }
+
+// The SQL value of a column: its parameter, converted where it is a date.
+QString valueOf(const Column &c)
+{
+    const QString param = QLatin1Char(':') + QLatin1String(c.name);
+    switch (c.source) {
+    case Source::Day:
+    case Source::Start:
+    case Source::End:
+        return QStringLiteral("TO_TIMESTAMP(%1, 'YYYY-MM-DD')").arg(param);
+    case Source::Stamp:
+        return QStringLiteral("TO_TIMESTAMP(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(param);
+    case Source::Now:
+        return QStringLiteral("NOW()");
+    case Source::Null:
+        return QStringLiteral("NULL");
+    case Source::Literal:
+        return QString::number(c.field);
+    default:
+        return param;
+    }
+}
+
+QString quoted(const char *name)
+{
+    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+}
+
+// "COL" = value, joined by `glue`, for the columns of `t` named in `names`
+// (every column not in `except` when `names` is empty).
+QString assignments(const MasterTable &t, const std::vector<const char *> &names, const std::vector<const char *> &except,
+                    const QString &glue)
+{
+    QStringList parts;
+    for (const Column &c : t.columns)
+        if (names.empty() ? !isOneOf(c.name, except) : isOneOf(c.name, names))
+            parts << quoted(c.name) + QStringLiteral(" = ") + valueOf(c);
+    return parts.join(glue);
+}
+
+// A parameter value of one line.
+struct Bound {
+    const Column *column;
+    db::ParamType type;
+    QVariant value;
+};
 
 }  // namespace
 
@@ -141,24 +314,53 @@ QStringList TFrmFstMain::MasterLines(const QString &name)
 
 // A list missing from the program is a broken build: the load fails with
 // its own message instead of ending the program.
-bool TFrmFstMain::ShippedLines(const QString &name, QStringList &lines)
+bool TFrmFstMain::ShippedLines(const MasterTable &t, QStringList &lines)
 {
     try {
-        lines = MasterLines(name);
+        lines = MasterLines(QString::fromLatin1(t.list));
         return true;
     } catch (const std::exception &) {
-        Ui::warn(failMessage(name), kCaption, this);
+        Ui::warn(QString::fromUtf8(t.message), kCaption, this);
         return false;
     }
 }
 
+bool TFrmFstMain::LoadShipped(const MasterTable &t)
+{
+    QStringList lines;
+    return ShippedLines(t, lines) && LoadTable(t, lines);
+}
+
 // ------------------------------------------------------------ load frame
 
-bool TFrmFstMain::RunMasterLoad(const QStringList &lines, const QString &message, LineNaming naming,
-                                const std::function<void()> &before,
-                                const std::function<void(const QStringList &fields)> &eachLine)
+bool TFrmFstMain::LoadTable(const MasterTable &t, const QStringList &lines, const std::function<void()> &before)
 {
     LoadCursor cursor;
+    const RevisionDates rd = revisionDates(*this);
+    const QString table = QStringLiteral("\"RIV2\".") + quoted(t.table);
+
+    // The statements, from the fixed names of the description.
+    db::Query ins(connection()), test(connection()), upd(connection());
+    QStringList cols, vals;
+    for (const Column &c : t.columns) {
+        cols << quoted(c.name);
+        vals << valueOf(c);
+    }
+    ins.add(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    ins.add(QStringLiteral(" VALUES (") + vals.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    if (t.mode != LoadMode::Replace) {
+        const QString where = QStringLiteral(" WHERE ") + assignments(t, t.keys, {}, QStringLiteral(" AND "));
+        test.add(QStringLiteral("SELECT 1 FROM ") + table + where);
+        upd.add(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                + assignments(t, t.updates, t.keys, QStringLiteral(", ")) + where);
+    }
+    auto bind = [&t](db::Query &q, const QVector<Bound> &values, bool keysOnly) {
+        for (const Bound &b : values)
+            if (!keysOnly || isOneOf(b.column->name, t.keys))
+                q.setParam(QLatin1String(b.column->name), b.type, b.value, b.column->size);
+    };
+
+    QSet<QString> seen;  // keys written by this load (Replace)
     QStringList fields;
     int lineNo = -1;
     std::optional<db::TransactionGuard> tx;
@@ -166,11 +368,90 @@ bool TFrmFstMain::RunMasterLoad(const QStringList &lines, const QString &message
         tx.emplace(connection());
         if (before)
             before();
+        if (t.mode == LoadMode::Replace) {
+            db::Query del(connection());
+            del.add(QStringLiteral("DELETE FROM ") + table);
+            del.execSql();
+        }
         for (int i = 0; i < lines.size(); ++i) {
             lineNo = i;
             // The extra field makes the list's own last field end in a comma.
             SplitCsvLine(fields, lines.at(i) + QStringLiteral(",999"));
-            eachLine(fields);
+
+            // Every field is converted before the period is fitted.
+            QVector<Bound> values;
+            QDate s, e;
+            const Column *startCol = nullptr;
+            const Column *endCol = nullptr;
+            for (const Column &c : t.columns) {
+                switch (c.source) {
+                case Source::Int:
+                    values.push_back({&c, db::ParamType::Integer, IntField(fields, c.field)});
+                    break;
+                case Source::Real:
+                    values.push_back({&c, db::ParamType::Double, RealField(fields, c.field)});
+                    break;
+                case Source::Text:
+                case Source::Stamp:
+                    values.push_back({&c, db::ParamType::Text, TextOrNull(Field(fields, c.field))});
+                    break;
+                case Source::Code:
+                    values.push_back({&c, db::ParamType::Text, Field(fields, c.field)});
+                    break;
+                case Source::Memo:
+                    values.push_back({&c, db::ParamType::LongText, TextOrNull(DecodeLineBreaks(RawField(fields, c.field)))});
+                    break;
+                case Source::Day:
+                    values.push_back({&c, db::ParamType::Text, DateTextOrEmptyDay(Field(fields, c.field))});
+                    break;
+                case Source::Start:
+                    s = DateField(fields, c.field);
+                    startCol = &c;
+                    break;
+                case Source::End:
+                    e = DateField(fields, c.field);
+                    endCol = &c;
+                    break;
+                case Source::Now:
+                case Source::Null:
+                case Source::Literal:
+                    break;
+                }
+            }
+            if (startCol && endCol) {
+                const Fit fit = FitValidity(t.fit, s, e, rd);
+                if (fit.outcome == FitOutcome::Unfittable)
+                    throw UnfittableDate();
+                if (fit.outcome == FitOutcome::Skipped)
+                    continue;
+                values.push_back({startCol, db::ParamType::Text, DayText(fit.start)});
+                values.push_back({endCol, db::ParamType::Text, DayText(fit.end)});
+            }
+
+            if (t.mode == LoadMode::Replace) {
+                if (!t.keys.empty()) {
+                    QStringList key;
+                    for (const char *k : t.keys)
+                        for (const Bound &b : values)
+                            if (qstrcmp(b.column->name, k) == 0)
+                                key << b.value.toString();
+                    const QString joined = key.join(QLatin1Char('|'));
+                    if (seen.contains(joined))
+                        continue;
+                    seen.insert(joined);
+                }
+            } else {
+                bind(test, values, true);
+                if (exists(test)) {
+                    if (t.mode == LoadMode::Upsert) {
+                        bind(upd, values, false);
+                        upd.execSql();
+                    }
+                    continue;
+                }
+            }
+            bind(ins, values, false);
+            ins.execSql();
         }
         lineNo = -1;
         tx->commit();
@@ -182,7 +463,7 @@ bool TFrmFstMain::RunMasterLoad(const QStringList &lines, const QString &message
         return false;
     } catch (const std::exception &) {
         if (lineNo >= 0) {
-            switch (naming) {
+            switch (t.naming) {
             case LineNaming::None:
                 break;
             case LineNaming::FiveFields:
@@ -200,604 +481,68 @@ bool TFrmFstMain::RunMasterLoad(const QStringList &lines, const QString &message
         }
         tx.reset();
         connection().rollbackQuietly();
-        Ui::warn(message, kCaption, this);
+        Ui::warn(QString::fromUtf8(t.message), kCaption, this);
         return false;
     }
 }
 
-// ------------------------------------------------------------ 1 M_HKIJUN
+// ------------------------------------------------------------ the loads
 
-bool TFrmFstMain::LoadEvaluationCriteria()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_HKIJUN"), lines) && LoadEvaluationCriteria(lines);
-}
-
-bool TFrmFstMain::LoadEvaluationCriteria(const QStringList &lines)
-{
-    const RevisionDates rd = revisionDates(*this);
-    db::Query q(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_HKIJUN")), LineNaming::None,
-        [&] {
-            q.clear();
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_HKIJUN\""));
-            q.execSql();
-            q.clear();
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_HKIJUN\""));
-            q.add(QStringLiteral(" (\"BKSYU\", \"RNO\", \"ATEN\", \"BTEN\", \"JOKEN\", \"STRDTM\", \"ENDDTM\")"));
-            q.add(QStringLiteral(" VALUES (:BKSYU, :RNO, :ATEN, :BTEN, :JOKEN,"));
-            q.add(QStringLiteral("  TO_TIMESTAMP(:STRDTM, 'YYYY-MM-DD'), TO_TIMESTAMP(:ENDDTM, 'YYYY-MM-DD'))"));
-        },
-        [&](const QStringList &f) {
-            const int bksyu = IntField(f, 0), rno = IntField(f, 1), aten = IntField(f, 2), bten = IntField(f, 3),
-                      joken = IntField(f, 4);
-            const Fit fit = fitOrStop(FitRule::I, DateField(f, 5), DateField(f, 6), rd);
-            q.setInt(QStringLiteral("BKSYU"), bksyu);
-            q.setInt(QStringLiteral("RNO"), rno);
-            q.setInt(QStringLiteral("ATEN"), aten);
-            q.setInt(QStringLiteral("BTEN"), bten);
-            q.setInt(QStringLiteral("JOKEN"), joken);
-            q.setStr(QStringLiteral("STRDTM"), DayText(fit.start), 10);
-            q.setStr(QStringLiteral("ENDDTM"), DayText(fit.end), 10);
-            q.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 2 M_SYSTEM
-
-bool TFrmFstMain::LoadSystemSettings()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_SYSTEM"), lines) && LoadSystemSettings(lines);
-}
-
-bool TFrmFstMain::LoadSystemSettings(const QStringList &lines)
-{
-    db::Query test(connection());
-    db::Query ins(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_SYSTEM")), LineNaming::None,
-        [&] {
-            test.add(QStringLiteral("SELECT \"CODE\" FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = :CODE"));
-            ins.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_SYSTEM\""));
-            ins.add(QStringLiteral(" (\"CODE\", \"NUM1\", \"NUM2\", \"DBL1\", \"DBL2\", \"STR1\", \"STR2\", \"DTM1\", \"DTM2\")"));
-            ins.add(QStringLiteral(" VALUES (:CODE, :NUM1, :NUM2, :DBL1, :DBL2, :STR1, :STR2,"));
-            ins.add(QStringLiteral("  TO_TIMESTAMP(:DTM1, 'YYYY-MM-DD HH24:MI:SS'), TO_TIMESTAMP(:DTM2, 'YYYY-MM-DD HH24:MI:SS'))"));
-        },
-        [&](const QStringList &f) {
-            const int code = IntField(f, 0), num1 = IntField(f, 1), num2 = IntField(f, 2);
-            const double dbl1 = RealField(f, 3), dbl2 = RealField(f, 4);
-            const QVariant str1 = TextOrNull(Field(f, 5)), str2 = TextOrNull(Field(f, 6));
-            const QVariant dtm1 = TextOrNull(Field(f, 7)), dtm2 = TextOrNull(Field(f, 8));
-            test.setInt(QStringLiteral("CODE"), code);
-            if (exists(test))
-                return;
-            ins.setInt(QStringLiteral("CODE"), code);
-            ins.setInt(QStringLiteral("NUM1"), num1);
-            ins.setInt(QStringLiteral("NUM2"), num2);
-            ins.setFloat(QStringLiteral("DBL1"), dbl1);
-            ins.setFloat(QStringLiteral("DBL2"), dbl2);
-            ins.setParam(QStringLiteral("STR1"), db::ParamType::Text, str1, 255);
-            ins.setParam(QStringLiteral("STR2"), db::ParamType::Text, str2, 255);
-            ins.setParam(QStringLiteral("DTM1"), db::ParamType::Text, dtm1, 19);
-            ins.setParam(QStringLiteral("DTM2"), db::ParamType::Text, dtm2, 19);
-            ins.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 3 M_HYOFLD
-
-bool TFrmFstMain::LoadItemFields()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_HYOFLD"), lines) && LoadItemFields(lines);
-}
-
-bool TFrmFstMain::LoadItemFields(const QStringList &lines)
-{
-    const RevisionDates rd = revisionDates(*this);
-    db::Query q(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_HYOFLD")), LineNaming::None,
-        [&] {
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_HYOFLD\""));
-            q.execSql();
-            q.clear();
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_HYOFLD\""));
-            q.add(QStringLiteral(" (\"BKSYU\", \"AB\", \"HYNO\", \"YDTESTR\", \"YDTEEND\", \"POS\", \"DSPKBN\", \"FLDNM\", \"TEN\","));
-            q.add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-            q.add(QStringLiteral(" VALUES (:BKSYU, :AB, :HYNO, TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD'),"));
-            q.add(QStringLiteral("  TO_TIMESTAMP(:YDTEEND, 'YYYY-MM-DD'), :POS, :DSPKBN, :FLDNM, :TEN,"));
-            q.add(QStringLiteral("  NOW(), :INSUSERID, TO_TIMESTAMP(:UPDDTM, 'YYYY-MM-DD'), :UPDUSERID)"));
-        },
-        [&](const QStringList &f) {
-            const int bksyu = IntField(f, 0), ab = IntField(f, 1), hyno = IntField(f, 2);
-            const QDate s = DateField(f, 3), e = DateField(f, 4);
-            const int pos = IntField(f, 5), dspkbn = IntField(f, 6);
-            const QVariant fldnm = TextOrNull(Field(f, 7));
-            const int ten = IntField(f, 8);
-            const QVariant insUser = TextOrNull(Field(f, 10));
-            const QString updDtm = DateTextOrEmptyDay(Field(f, 11));
-            const QVariant updUser = TextOrNull(Field(f, 12));
-            const Fit fit = fitOrStop(FitRule::IItems, s, e, rd);
-            q.setInt(QStringLiteral("BKSYU"), bksyu);
-            q.setInt(QStringLiteral("AB"), ab);
-            q.setInt(QStringLiteral("HYNO"), hyno);
-            q.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            q.setStr(QStringLiteral("YDTEEND"), DayText(fit.end), 10);
-            q.setInt(QStringLiteral("POS"), pos);
-            q.setInt(QStringLiteral("DSPKBN"), dspkbn);
-            q.setParam(QStringLiteral("FLDNM"), db::ParamType::Text, fldnm, 30);
-            q.setInt(QStringLiteral("TEN"), ten);
-            q.setParam(QStringLiteral("INSUSERID"), db::ParamType::Text, insUser, 24);
-            q.setStr(QStringLiteral("UPDDTM"), updDtm);
-            q.setParam(QStringLiteral("UPDUSERID"), db::ParamType::Text, updUser, 24);
-            q.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 4 M_HYONM
-
-bool TFrmFstMain::LoadItemNames()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_HYONM"), lines) && LoadItemNames(lines);
-}
-
-bool TFrmFstMain::LoadItemNames(const QStringList &lines)
-{
-    const RevisionDates rd = revisionDates(*this);
-    db::Query q(connection());
-    QSet<QString> keys;  // keys this load has written; the table was emptied first
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_HYONM")), LineNaming::None,
-        [&] {
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_HYONM\""));
-            q.execSql();
-            q.clear();
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_HYONM\""));
-            q.add(QStringLiteral(" (\"BKSYU\", \"AB\", \"HYNO\", \"YDTESTR\", \"YDTEEND\", \"HYNM\", \"HYTEIGI\", \"HYKIJUN\", \"HYRYUI\","));
-            q.add(QStringLiteral("  \"DELKBN\", \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-            q.add(QStringLiteral(" VALUES (:BKSYU, :AB, :HYNO, TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD'),"));
-            q.add(QStringLiteral("  TO_TIMESTAMP(:YDTEEND, 'YYYY-MM-DD'), :HYNM, :HYTEIGI, :HYKIJUN, :HYRYUI,"));
-            q.add(QStringLiteral("  :DELKBN, NOW(), :INSUSERID, TO_TIMESTAMP(:UPDDTM, 'YYYY-MM-DD'), :UPDUSERID)"));
-        },
-        [&](const QStringList &f) {
-            const int bksyu = IntField(f, 0), ab = IntField(f, 1), hyno = IntField(f, 2);
-            const QDate s = DateField(f, 3), e = DateField(f, 4);
-            const QVariant hynm = TextOrNull(Field(f, 5));
-            // The help texts keep their blanks; only the line-break marks change.
-            const QVariant teigi = TextOrNull(DecodeLineBreaks(RawField(f, 6)));
-            const QVariant kijun = TextOrNull(DecodeLineBreaks(RawField(f, 7)));
-            const QVariant ryui = TextOrNull(DecodeLineBreaks(RawField(f, 8)));
-            const int delkbn = IntField(f, 9);
-            const QVariant insUser = TextOrNull(Field(f, 11));
-            const QString updDtm = DateTextOrEmptyDay(Field(f, 12));
-            const QVariant updUser = TextOrNull(Field(f, 13));
-            const Fit fit = fitOrStop(FitRule::IItems, s, e, rd);
-            const QString key = QStringLiteral("%1|%2|%3|%4").arg(bksyu).arg(ab).arg(hyno).arg(DayText(fit.start));
-            if (keys.contains(key))
-                return;
-            q.setInt(QStringLiteral("BKSYU"), bksyu);
-            q.setInt(QStringLiteral("AB"), ab);
-            q.setInt(QStringLiteral("HYNO"), hyno);
-            q.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            q.setStr(QStringLiteral("YDTEEND"), DayText(fit.end), 10);
-            q.setParam(QStringLiteral("HYNM"), db::ParamType::Text, hynm, 50);
-            q.setParam(QStringLiteral("HYTEIGI"), db::ParamType::LongText, teigi);
-            q.setParam(QStringLiteral("HYKIJUN"), db::ParamType::LongText, kijun);
-            q.setParam(QStringLiteral("HYRYUI"), db::ParamType::LongText, ryui);
-            q.setInt(QStringLiteral("DELKBN"), delkbn);
-            q.setParam(QStringLiteral("INSUSERID"), db::ParamType::Text, insUser, 24);
-            q.setStr(QStringLiteral("UPDDTM"), updDtm);
-            q.setParam(QStringLiteral("UPDUSERID"), db::ParamType::Text, updUser, 24);
-            q.execSql();
-            keys.insert(key);
-        });
-}
-
-// ------------------------------------------------------------ 5 M_BCTRL
-
-bool TFrmFstMain::LoadFunctionRights()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_BCTRL"), lines) && LoadFunctionRights(lines);
-}
-
-bool TFrmFstMain::LoadFunctionRights(const QStringList &lines)
-{
-    db::Query test(connection());
-    db::Query ins(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_BCTRL")), LineNaming::None,
-        [&] {
-            test.add(QStringLiteral("SELECT \"GRP\" FROM \"RIV2\".\"M_BCTRL\" WHERE \"GRP\" = :GRP AND \"NO\" = :NO"));
-            ins.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_BCTRL\" (\"GRP\", \"NO\", \"KNAME\", \"RANK\")"));
-            ins.add(QStringLiteral(" VALUES (:GRP, :NO, :KNAME, :RANK)"));
-        },
-        [&](const QStringList &f) {
-            const int grp = IntField(f, 0), no = IntField(f, 1);
-            const QVariant kname = TextOrNull(Field(f, 2));
-            const int rank = IntField(f, 3);
-            test.setInt(QStringLiteral("GRP"), grp);
-            test.setInt(QStringLiteral("NO"), no);
-            if (exists(test))
-                return;
-            ins.setInt(QStringLiteral("GRP"), grp);
-            ins.setInt(QStringLiteral("NO"), no);
-            ins.setParam(QStringLiteral("KNAME"), db::ParamType::Text, kname, 64);
-            ins.setInt(QStringLiteral("RANK"), rank);
-            ins.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 6 M_KBN
-
-bool TFrmFstMain::LoadCodeLists()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_KBN"), lines) && LoadCodeLists(lines);
-}
-
-bool TFrmFstMain::LoadCodeLists(const QStringList &lines)
-{
-    db::Query test(connection());
-    db::Query ins(connection());
-    db::Query upd(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_KBN")), LineNaming::None,
-        [&] {
-            test.add(QStringLiteral("SELECT \"KBNGRP\" FROM \"RIV2\".\"M_KBN\" WHERE \"KBNGRP\" = :KBNGRP AND \"KBNNO\" = :KBNNO"));
-            ins.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_KBN\""));
-            ins.add(QStringLiteral(" (\"KBNGRP\", \"KBNNO\", \"KBNNM1\", \"KBNNM2\", \"KBNNUM1\", \"KBNNUM2\", \"KBNNUM3\","));
-            ins.add(QStringLiteral("  \"KBNDBL1\", \"KBNDBL2\", \"KBNDTM1\", \"KBNDTM2\")"));
-            ins.add(QStringLiteral(" VALUES (:KBNGRP, :KBNNO, :KBNNM1, :KBNNM2, :KBNNUM1, :KBNNUM2, :KBNNUM3,"));
-            ins.add(QStringLiteral("  :KBNDBL1, :KBNDBL2, TO_TIMESTAMP(:KBNDTM1, 'YYYY-MM-DD'), TO_TIMESTAMP(:KBNDTM2, 'YYYY-MM-DD'))"));
-            upd.add(QStringLiteral("UPDATE \"RIV2\".\"M_KBN\" SET"));
-            upd.add(QStringLiteral("  \"KBNNM1\" = :KBNNM1, \"KBNNM2\" = :KBNNM2,"));
-            upd.add(QStringLiteral("  \"KBNNUM1\" = :KBNNUM1, \"KBNNUM2\" = :KBNNUM2, \"KBNNUM3\" = :KBNNUM3,"));
-            upd.add(QStringLiteral("  \"KBNDBL1\" = :KBNDBL1, \"KBNDBL2\" = :KBNDBL2,"));
-            upd.add(QStringLiteral("  \"KBNDTM1\" = TO_TIMESTAMP(:KBNDTM1, 'YYYY-MM-DD'), \"KBNDTM2\" = TO_TIMESTAMP(:KBNDTM2, 'YYYY-MM-DD')"));
-            upd.add(QStringLiteral(" WHERE \"KBNGRP\" = :KBNGRP AND \"KBNNO\" = :KBNNO"));
-        },
-        [&](const QStringList &f) {
-            const int grp = IntField(f, 0), no = IntField(f, 1);
-            const QVariant nm1 = TextOrNull(Field(f, 2)), nm2 = TextOrNull(Field(f, 3));
-            const int num1 = IntField(f, 4), num2 = IntField(f, 5), num3 = IntField(f, 6);
-            const double dbl1 = RealField(f, 7), dbl2 = RealField(f, 8);
-            const QString dtm1 = DateTextOrEmptyDay(Field(f, 9)), dtm2 = DateTextOrEmptyDay(Field(f, 10));
-            test.setInt(QStringLiteral("KBNGRP"), grp);
-            test.setInt(QStringLiteral("KBNNO"), no);
-            db::Query &q = exists(test) ? upd : ins;
-            q.setInt(QStringLiteral("KBNGRP"), grp);
-            q.setInt(QStringLiteral("KBNNO"), no);
-            q.setParam(QStringLiteral("KBNNM1"), db::ParamType::Text, nm1, 64);
-            q.setParam(QStringLiteral("KBNNM2"), db::ParamType::Text, nm2, 64);
-            q.setInt(QStringLiteral("KBNNUM1"), num1);
-            q.setInt(QStringLiteral("KBNNUM2"), num2);
-            q.setInt(QStringLiteral("KBNNUM3"), num3);
-            q.setFloat(QStringLiteral("KBNDBL1"), dbl1);
-            q.setFloat(QStringLiteral("KBNDBL2"), dbl2);
-            q.setStr(QStringLiteral("KBNDTM1"), dtm1);
-            q.setStr(QStringLiteral("KBNDTM2"), dtm2);
-            q.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 7 M_UCHIFLD
-
-bool TFrmFstMain::LoadItemBreakdowns()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_UCHIFLD"), lines) && LoadItemBreakdowns(lines);
-}
-
-bool TFrmFstMain::LoadItemBreakdowns(const QStringList &lines)
-{
-    const RevisionDates rd = revisionDates(*this);
-    db::Query q(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_UCHIFLD")), LineNaming::None,
-        [&] {
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_UCHIFLD\""));
-            q.execSql();
-            q.clear();
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_UCHIFLD\""));
-            q.add(QStringLiteral(" (\"BKSYU\", \"AB\", \"HYNO\", \"YDTESTR\", \"YDTEEND\", \"POS\", \"UNO\", \"UNM\","));
-            q.add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-            q.add(QStringLiteral(" VALUES (:BKSYU, :AB, :HYNO, TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD'),"));
-            q.add(QStringLiteral("  TO_TIMESTAMP(:YDTEEND, 'YYYY-MM-DD'), :POS, :UNO, :UNM,"));
-            q.add(QStringLiteral("  NOW(), :INSUSERID, TO_TIMESTAMP(:UPDDTM, 'YYYY-MM-DD'), :UPDUSERID)"));
-        },
-        [&](const QStringList &f) {
-            const int bksyu = IntField(f, 0), ab = IntField(f, 1), hyno = IntField(f, 2);
-            const QDate s = DateField(f, 3), e = DateField(f, 4);
-            const int pos = IntField(f, 5), uno = IntField(f, 6);
-            const QVariant unm = TextOrNull(Field(f, 7));
-            const QVariant insUser = TextOrNull(Field(f, 9));
-            const QString updDtm = DateTextOrEmptyDay(Field(f, 10));
-            const QVariant updUser = TextOrNull(Field(f, 11));
-            const Fit fit = fitOrStop(FitRule::II, s, e, rd);
-            if (fit.outcome == FitOutcome::Skipped)
-                return;
-            q.setInt(QStringLiteral("BKSYU"), bksyu);
-            q.setInt(QStringLiteral("AB"), ab);
-            q.setInt(QStringLiteral("HYNO"), hyno);
-            q.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            q.setStr(QStringLiteral("YDTEEND"), DayText(fit.end), 10);
-            q.setInt(QStringLiteral("POS"), pos);
-            q.setInt(QStringLiteral("UNO"), uno);
-            q.setParam(QStringLiteral("UNM"), db::ParamType::Text, unm, 50);
-            q.setParam(QStringLiteral("INSUSERID"), db::ParamType::Text, insUser, 24);
-            q.setStr(QStringLiteral("UPDDTM"), updDtm);
-            q.setParam(QStringLiteral("UPDUSERID"), db::ParamType::Text, updUser, 24);
-            q.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 8 M_TAISAKI
-
-bool TFrmFstMain::LoadDischargeDestinationMaster()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_TAISAKI"), lines) && LoadDischargeDestinationMaster(lines);
-}
-
+bool TFrmFstMain::LoadEvaluationCriteria() { return LoadShipped(kEvaluationCriteria); }
+bool TFrmFstMain::LoadEvaluationCriteria(const QStringList &lines) { return LoadTable(kEvaluationCriteria, lines); }
+bool TFrmFstMain::LoadSystemSettings() { return LoadShipped(kSystemSettings); }
+bool TFrmFstMain::LoadSystemSettings(const QStringList &lines) { return LoadTable(kSystemSettings, lines); }
+bool TFrmFstMain::LoadItemFields() { return LoadShipped(kItemFields); }
+bool TFrmFstMain::LoadItemFields(const QStringList &lines) { return LoadTable(kItemFields, lines); }
+bool TFrmFstMain::LoadItemNames() { return LoadShipped(kItemNames); }
+bool TFrmFstMain::LoadItemNames(const QStringList &lines) { return LoadTable(kItemNames, lines); }
+bool TFrmFstMain::LoadFunctionRights() { return LoadShipped(kFunctionRights); }
+bool TFrmFstMain::LoadFunctionRights(const QStringList &lines) { return LoadTable(kFunctionRights, lines); }
+bool TFrmFstMain::LoadCodeLists() { return LoadShipped(kCodeLists); }
+bool TFrmFstMain::LoadCodeLists(const QStringList &lines) { return LoadTable(kCodeLists, lines); }
+bool TFrmFstMain::LoadItemBreakdowns() { return LoadShipped(kItemBreakdowns); }
+bool TFrmFstMain::LoadItemBreakdowns(const QStringList &lines) { return LoadTable(kItemBreakdowns, lines); }
+bool TFrmFstMain::LoadDischargeDestinationMaster() { return LoadShipped(kDischargeDestinations); }
 bool TFrmFstMain::LoadDischargeDestinationMaster(const QStringList &lines)
 {
-    const RevisionDates rd = revisionDates(*this);
-    db::Query q(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_TAISAKI")), LineNaming::None,
-        [&] {
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_TAISAKI\""));
-            q.execSql();
-            q.clear();
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_TAISAKI\""));
-            q.add(QStringLiteral(" (\"TSCD\", \"YDTESTR\", \"YDTEEND\", \"TSNM\", \"TSRNM\", \"ZKBN\", \"CZKBN\", \"KZKBN\", \"GRPKBN\","));
-            q.add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-            q.add(QStringLiteral(" VALUES (:TSCD, TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD'), TO_TIMESTAMP(:YDTEEND, 'YYYY-MM-DD'),"));
-            q.add(QStringLiteral("  :TSNM, :TSRNM, :ZKBN, :CZKBN, :KZKBN, :GRPKBN, NOW(), :INSUSERID, NULL, :UPDUSERID)"));
-        },
-        [&](const QStringList &f) {
-            const int tscd = IntField(f, 0);
-            const QDate s = DateField(f, 1), e = DateField(f, 2);
-            const QVariant tsnm = TextOrNull(Field(f, 3)), tsrnm = TextOrNull(Field(f, 4));
-            const int zkbn = IntField(f, 5), czkbn = IntField(f, 6), kzkbn = IntField(f, 7), grpkbn = IntField(f, 8);
-            const QVariant insUser = TextOrNull(Field(f, 9)), updUser = TextOrNull(Field(f, 11));
-            const Fit fit = fitOrStop(FitRule::III, s, e, rd);
-            q.setInt(QStringLiteral("TSCD"), tscd);
-            q.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            q.setStr(QStringLiteral("YDTEEND"), DayText(fit.end), 10);
-            q.setParam(QStringLiteral("TSNM"), db::ParamType::Text, tsnm, 64);
-            q.setParam(QStringLiteral("TSRNM"), db::ParamType::Text, tsrnm, 64);
-            q.setInt(QStringLiteral("ZKBN"), zkbn);
-            q.setInt(QStringLiteral("CZKBN"), czkbn);
-            q.setInt(QStringLiteral("KZKBN"), kzkbn);
-            q.setInt(QStringLiteral("GRPKBN"), grpkbn);
-            q.setParam(QStringLiteral("INSUSERID"), db::ParamType::Text, insUser, 24);
-            q.setParam(QStringLiteral("UPDUSERID"), db::ParamType::Text, updUser, 24);
-            q.execSql();
-        });
+    return LoadTable(kDischargeDestinations, lines);
 }
-
-// ------------------------------------------------------------ 9 M_EFCONV
+bool TFrmFstMain::LoadExcludedDrugs() { return LoadShipped(kExcludedDrugs); }
+bool TFrmFstMain::LoadExcludedDrugs(const QStringList &lines) { return LoadTable(kExcludedDrugs, lines); }
+bool TFrmFstMain::LoadDrugPriceList() { return LoadShipped(kDrugPriceList); }
+bool TFrmFstMain::LoadDrugPriceList(const QStringList &lines) { return LoadTable(kDrugPriceList, lines); }
+bool TFrmFstMain::LoadReceiptDrugMap() { return LoadShipped(kReceiptDrugMap); }
+bool TFrmFstMain::LoadReceiptDrugMap(const QStringList &lines) { return LoadTable(kReceiptDrugMap, lines); }
+bool TFrmFstMain::LoadHcuExcludedDrugs() { return LoadShipped(kHcuExcludedDrugs); }
+bool TFrmFstMain::LoadHcuExcludedDrugs(const QStringList &lines) { return LoadTable(kHcuExcludedDrugs, lines); }
 
 bool TFrmFstMain::LoadEfConversion()
 {
     QStringList lines;
-    return ShippedLines(QStringLiteral("M_EFCONV"), lines) && LoadEfConversion(lines);
+    return ShippedLines(kEfConversion, lines) && LoadEfConversion(lines);
 }
 
 bool TFrmFstMain::LoadEfConversion(const QStringList &lines)
 {
-    const RevisionDates rd = revisionDates(*this);
-    db::Query q(connection());
-    QSet<QString> keys;
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_EFCONV")), LineNaming::FiveFields,
-        [&] {
-            // Evaluations of 2023 had A04 scored 2; that year's rules give 1.
-            if (QDate::currentDate().year() == 2023) {
-                q.add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"A04\" = 1 WHERE \"A04\" = 2 AND \"BKSYU\" IN (0,3)"));
-                q.execSql();
-                q.clear();
-            }
-            if (ColumnMissingB(QStringLiteral("M_EFCONV"), QStringLiteral("YDTESTR")))
-                ExecStatements(connection(), QStringLiteral(
-                    "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD COLUMN \"YDTESTR\" timestamp with time zone NOT NULL"
-                    " DEFAULT TO_TIMESTAMP('1899-12-31','YYYY-MM-DD');\n"
-                    "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD COLUMN \"YDTEEND\" timestamp with time zone;\n"
-                    "ALTER TABLE \"RIV2\".\"M_EFCONV\" DROP CONSTRAINT \"M_EFCONV_pkey\";\n"
-                    "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD CONSTRAINT \"M_EFCONV_pkey\""
-                    " PRIMARY KEY (\"RDCD\", \"AB\", \"HYNO\", \"POS\", \"UNO\", \"YDTESTR\");"));
-            if (ColumnMissingB(QStringLiteral("M_EFCONV"), QStringLiteral("H1ONLY")))
-                ExecStatements(connection(), QStringLiteral(
-                    "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD COLUMN \"H1ONLY\" integer NOT NULL DEFAULT 0;"));
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_EFCONV\""));
-            q.execSql();
-            q.clear();
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_EFCONV\""));
-            q.add(QStringLiteral(" (\"RDCD\", \"AB\", \"HYNO\", \"POS\", \"UNO\", \"SKNM\", \"YDTESTR\", \"YDTEEND\", \"H1ONLY\", \"BKSYU\")"));
-            q.add(QStringLiteral(" VALUES (:RDCD, :AB, :HYNO, :POS, :UNO, :SKNM, TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD'),"));
-            q.add(QStringLiteral("  TO_TIMESTAMP(:YDTEEND, 'YYYY-MM-DD'), :H1ONLY, :BKSYU)"));
-        },
-        [&](const QStringList &f) {
-            const int rdcd = IntField(f, 0), ab = IntField(f, 1), hyno = IntField(f, 2), pos = IntField(f, 3),
-                      uno = IntField(f, 4);
-            const QVariant sknm = TextOrNull(Field(f, 5));
-            const QDate s = DateField(f, 6), e = DateField(f, 7);
-            const int h1only = IntField(f, 8), bksyu = IntField(f, 9);
-            const Fit fit = fitOrStop(FitRule::IV, s, e, rd);
-            const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                                    .arg(rdcd).arg(ab).arg(hyno).arg(pos).arg(uno).arg(DayText(fit.start)).arg(bksyu);
-            if (keys.contains(key))
-                return;
-            q.setInt(QStringLiteral("RDCD"), rdcd);
-            q.setInt(QStringLiteral("AB"), ab);
-            q.setInt(QStringLiteral("HYNO"), hyno);
-            q.setInt(QStringLiteral("POS"), pos);
-            q.setInt(QStringLiteral("UNO"), uno);
-            q.setParam(QStringLiteral("SKNM"), db::ParamType::Text, sknm, 254);
-            q.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            q.setStr(QStringLiteral("YDTEEND"), DayText(fit.end), 10);
-            q.setInt(QStringLiteral("H1ONLY"), h1only);
-            q.setInt(QStringLiteral("BKSYU"), bksyu);
-            q.execSql();
-            keys.insert(key);
-        });
-}
-
-// ------------------------------------------------------------ 10 M_JOGAIDRUG
-
-bool TFrmFstMain::LoadExcludedDrugs()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_JOGAIDRUG"), lines) && LoadExcludedDrugs(lines);
-}
-
-bool TFrmFstMain::LoadExcludedDrugs(const QStringList &lines)
-{
-    const RevisionDates rd = revisionDates(*this);
-    db::Query q(connection());
-    QSet<QString> keys;
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_JOGAIDRUG")), LineNaming::FourFields,
-        [&] {
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_JOGAIDRUG\""));
-            q.execSql();
-            q.clear();
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_JOGAIDRUG\" (\"RDCD\", \"YDTESTR\", \"YDTEEND\", \"DRUGNM\", \"FLG0\", \"FLG1\")"));
-            q.add(QStringLiteral(" VALUES (:RDCD, TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD'), TO_TIMESTAMP(:YDTEEND, 'YYYY-MM-DD'),"));
-            q.add(QStringLiteral("  :DRUGNM, 1, 0)"));
-        },
-        [&](const QStringList &f) {
-            const int rdcd = IntField(f, 0);
-            const QDate s = DateField(f, 1), e = DateField(f, 2);
-            const QVariant drugnm = TextOrNull(Field(f, 3));
-            const Fit fit = fitOrStop(FitRule::V, s, e, rd);
-            const QString key = QStringLiteral("%1|%2").arg(rdcd).arg(DayText(fit.start));
-            if (keys.contains(key))
-                return;
-            q.setInt(QStringLiteral("RDCD"), rdcd);
-            q.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            q.setStr(QStringLiteral("YDTEEND"), DayText(fit.end), 10);
-            q.setParam(QStringLiteral("DRUGNM"), db::ParamType::Text, drugnm, 128);
-            q.execSql();
-            keys.insert(key);
-        });
-}
-
-// ------------------------------------------------------------ 11 M_YJSH
-
-bool TFrmFstMain::LoadDrugPriceList()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_YJSH"), lines) && LoadDrugPriceList(lines);
-}
-
-bool TFrmFstMain::LoadDrugPriceList(const QStringList &lines)
-{
-    db::Query test(connection());
-    db::Query ins(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_YJSH")), LineNaming::FourFields,
-        [&] {
-            test.add(QStringLiteral("SELECT \"YJSCD\" FROM \"RIV2\".\"M_YJSH\" WHERE \"YJSCD\" = :YJSCD"));
-            ins.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_YJSH\" (\"YJSCD\", \"SBNM\", \"KIKAK\", \"HINNM\")"));
-            ins.add(QStringLiteral(" VALUES (:YJSCD, :SBNM, :KIKAK, :HINNM)"));
-        },
-        [&](const QStringList &f) {
-            const QString yjscd = Field(f, 0);
-            const QVariant sbnm = TextOrNull(Field(f, 1)), kikak = TextOrNull(Field(f, 2)),
-                           hinnm = TextOrNull(Field(f, 3));
-            test.setStr(QStringLiteral("YJSCD"), yjscd, 12);
-            if (exists(test))
-                return;
-            ins.setStr(QStringLiteral("YJSCD"), yjscd, 12);
-            ins.setParam(QStringLiteral("SBNM"), db::ParamType::Text, sbnm, 64);
-            ins.setParam(QStringLiteral("KIKAK"), db::ParamType::Text, kikak, 128);
-            ins.setParam(QStringLiteral("HINNM"), db::ParamType::Text, hinnm, 128);
-            ins.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 12 M_RDYJS_C
-
-bool TFrmFstMain::LoadReceiptDrugMap()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_RDYJS_C"), lines) && LoadReceiptDrugMap(lines);
-}
-
-bool TFrmFstMain::LoadReceiptDrugMap(const QStringList &lines)
-{
-    db::Query test(connection());
-    db::Query ins(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_RDYJS_C")), LineNaming::CodePair,
-        [&] {
-            test.add(QStringLiteral("SELECT \"RDCD\" FROM \"RIV2\".\"M_RDYJS_C\" WHERE \"RDCD\" = :RDCD AND \"YJSCD\" = :YJSCD"));
-            ins.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_RDYJS_C\" (\"RDCD\", \"YJSCD\") VALUES (:RDCD, :YJSCD)"));
-        },
-        [&](const QStringList &f) {
-            const int rdcd = IntField(f, 0);
-            const QString yjscd = Field(f, 1);
-            test.setInt(QStringLiteral("RDCD"), rdcd);
-            test.setStr(QStringLiteral("YJSCD"), yjscd, 12);
-            if (exists(test))
-                return;
-            ins.setInt(QStringLiteral("RDCD"), rdcd);
-            ins.setStr(QStringLiteral("YJSCD"), yjscd, 12);
-            ins.execSql();
-        });
-}
-
-// ------------------------------------------------------------ 13 M_JOGAIDRUG (HCU)
-
-bool TFrmFstMain::LoadHcuExcludedDrugs()
-{
-    QStringList lines;
-    return ShippedLines(QStringLiteral("M_JOGAIDRUGHCU"), lines) && LoadHcuExcludedDrugs(lines);
-}
-
-bool TFrmFstMain::LoadHcuExcludedDrugs(const QStringList &lines)
-{
-    const RevisionDates rd = revisionDates(*this);
-    db::Query test(connection());
-    db::Query ins(connection());
-    db::Query upd(connection());
-    return RunMasterLoad(
-        lines, failMessage(QStringLiteral("M_JOGAIDRUGHCU")), LineNaming::FourFields,
-        [&] {
-            test.add(QStringLiteral("SELECT \"RDCD\" FROM \"RIV2\".\"M_JOGAIDRUG\""));
-            test.add(QStringLiteral(" WHERE \"RDCD\" = :RDCD AND \"YDTESTR\" = TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD')"));
-            ins.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_JOGAIDRUG\" (\"RDCD\", \"YDTESTR\", \"YDTEEND\", \"DRUGNM\", \"FLG0\", \"FLG1\")"));
-            ins.add(QStringLiteral(" VALUES (:RDCD, TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD'), TO_TIMESTAMP(:YDTEEND, 'YYYY-MM-DD'),"));
-            ins.add(QStringLiteral("  :DRUGNM, 0, 1)"));
-            upd.add(QStringLiteral("UPDATE \"RIV2\".\"M_JOGAIDRUG\" SET \"FLG1\" = 1"));
-            upd.add(QStringLiteral(" WHERE \"RDCD\" = :RDCD AND \"YDTESTR\" = TO_TIMESTAMP(:YDTESTR, 'YYYY-MM-DD')"));
-        },
-        [&](const QStringList &f) {
-            const int rdcd = IntField(f, 0);
-            const QDate s = DateField(f, 1), e = DateField(f, 2);
-            const QVariant drugnm = TextOrNull(Field(f, 3));
-            const Fit fit = fitOrStop(FitRule::VI, s, e, rd);
-            test.setInt(QStringLiteral("RDCD"), rdcd);
-            test.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            if (exists(test)) {
-                upd.setInt(QStringLiteral("RDCD"), rdcd);
-                upd.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-                upd.execSql();
-                return;
-            }
-            ins.setInt(QStringLiteral("RDCD"), rdcd);
-            ins.setStr(QStringLiteral("YDTESTR"), DayText(fit.start), 10);
-            ins.setStr(QStringLiteral("YDTEEND"), DayText(fit.end), 10);
-            ins.setParam(QStringLiteral("DRUGNM"), db::ParamType::Text, drugnm, 128);
-            ins.execSql();
-        });
+    // An older table gets its validity and H1 columns inside the load's own
+    // transaction.
+    return LoadTable(kEfConversion, lines, [this] {
+        // Evaluations of 2023 had A04 scored 2; that year's rules give 1.
+        if (QDate::currentDate().year() == 2023)
+            ExecStatements(connection(), QStringLiteral(
+                "UPDATE \"RIV2\".\"D_INPDT\" SET \"A04\" = 1 WHERE \"A04\" = 2 AND \"BKSYU\" IN (0,3)"));
+        if (ColumnMissingB(QStringLiteral("M_EFCONV"), QStringLiteral("YDTESTR")))
+            ExecStatements(connection(), QStringLiteral(
+                "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD COLUMN \"YDTESTR\" timestamp with time zone NOT NULL"
+                " DEFAULT TO_TIMESTAMP('1899-12-31','YYYY-MM-DD');\n"
+                "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD COLUMN \"YDTEEND\" timestamp with time zone;\n"
+                "ALTER TABLE \"RIV2\".\"M_EFCONV\" DROP CONSTRAINT \"M_EFCONV_pkey\";\n"
+                "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD CONSTRAINT \"M_EFCONV_pkey\""
+                " PRIMARY KEY (\"RDCD\", \"AB\", \"HYNO\", \"POS\", \"UNO\", \"YDTESTR\");"));
+        if (ColumnMissingB(QStringLiteral("M_EFCONV"), QStringLiteral("H1ONLY")))
+            ExecStatements(connection(), QStringLiteral(
+                "ALTER TABLE \"RIV2\".\"M_EFCONV\" ADD COLUMN \"H1ONLY\" integer NOT NULL DEFAULT 0;"));
+    });
 }
 
 // ------------------------------------------------------------ first administrator

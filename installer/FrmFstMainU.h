@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace masterlist {
+struct MasterTable;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -125,14 +129,14 @@ protected:
 
 private:
     void SetProgress(const QString &text);
-    bool ShippedLines(const QString &name, QStringList &lines);
+    // The shipped list of `t`; one missing from the program fails the load
+    // with its message.
+    bool ShippedLines(const masterlist::MasterTable &t, QStringList &lines);
+    bool LoadShipped(const masterlist::MasterTable &t);
     // The frame shared by the master loads: one transaction for the table,
-    // every line split and handed to `eachLine`; any failure rolls the table
-    // back and shows the load's message.
-    enum class LineNaming { None, FiveFields, FourFields, CodePair };
-    bool RunMasterLoad(const QStringList &lines, const QString &message, LineNaming naming,
-                       const std::function<void()> &before,
-                       const std::function<void(const QStringList &fields)> &eachLine);
+    // `before` first, then every line split, converted and written as `t`
+    // describes; any failure rolls the table back and shows the load's message.
+    bool LoadTable(const masterlist::MasterTable &t, const QStringList &lines, const std::function<void()> &before = {});
     TdmUpdMAIN &m_dm;
     bool m_running = false;
 

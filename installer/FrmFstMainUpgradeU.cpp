@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QVector>
+#include <initializer_list>
 
 // Column upgrades and one-off migrations of older databases.
 
@@ -45,6 +46,17 @@ void runStep(db::Connection &c, const QString &batch, const std::function<void()
     if (followUp)
         followUp();
     tx.commit();
+}
+
+// "ALTER TABLE ... ADD COLUMN" of integer columns defaulting to 0.
+QString intColumns(const QString &table, std::initializer_list<const char *> columns, bool notNull = false)
+{
+    QString batch;
+    for (const char *column : columns)
+        batch += QStringLiteral("ALTER TABLE \"RIV2\".\"%1\" ADD COLUMN \"%2\" integer %3DEFAULT 0;\n")
+                     .arg(fixedName(table), fixedName(QString::fromLatin1(column)),
+                          notNull ? QStringLiteral("NOT NULL ") : QString());
+    return batch;
 }
 
 void execSql(db::Connection &c, const QString &sql)
@@ -95,6 +107,12 @@ bool TFrmFstMain::ColumnMissingB(const QString &table, const QString &column)
 bool TFrmFstMain::UpgradeTableColumns()
 {
     db::Connection &c = connection();
+    // Adds integer columns (default 0) when the first of them is missing.
+    auto addIntColumns = [&](const QString &table, std::initializer_list<const char *> columns,
+                             const std::function<void()> &followUp = {}) {
+        if (ColumnMissingA(table, QString::fromLatin1(*columns.begin())))
+            runStep(c, intColumns(table, columns), followUp);
+    };
     try {
         // 1
         if (ColumnMissingA(QStringLiteral("M_HYOKON"), QStringLiteral("YDTESTR")))
@@ -105,8 +123,7 @@ bool TFrmFstMain::UpgradeTableColumns()
                 "ALTER TABLE \"RIV2\".\"M_HYOKON\" ADD CONSTRAINT \"M_HYOKON_pkey\""
                 " PRIMARY KEY (\"BKSYU\", \"AB\", \"HYNO\", \"RNO\", \"YDTESTR\");"));
         // 2
-        if (ColumnMissingA(QStringLiteral("M_USER"), QStringLiteral("SHOCD")))
-            runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"M_USER\" ADD COLUMN \"SHOCD\" integer DEFAULT 0;"));
+        addIntColumns(QStringLiteral("M_USER"), {"SHOCD"});
         // Passwords are stored as salted hashes, longer than the old column.
         {
             db::Query q(c);
@@ -120,49 +137,27 @@ bool TFrmFstMain::UpgradeTableColumns()
                     "ALTER TABLE \"RIV2\".\"M_USER\" ALTER COLUMN \"PASSW\" TYPE character varying(255);"));
         }
         // 3
-        if (ColumnMissingA(QStringLiteral("D_NTDATA"), QStringLiteral("ZAIKBN")))
-            runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"D_NTDATA\" ADD COLUMN \"ZAIKBN\" integer DEFAULT 0;"));
+        addIntColumns(QStringLiteral("D_NTDATA"), {"ZAIKBN"});
         execSql(c, QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"ZAIKBN\" = 990 WHERE \"ZAIKBN\" = 1 AND \"DKBN\" = 1"));
         execSql(c, QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"ZAIKBN\" = 70 WHERE \"ZAIKBN\" = 1"));
         // 4
-        if (ColumnMissingA(QStringLiteral("D_NTDATA"), QStringLiteral("KAIKBN")))
-            runStep(c,
-                    QStringLiteral("ALTER TABLE \"RIV2\".\"D_NTDATA\" ADD COLUMN \"KAIKBN\" integer DEFAULT 0;\n"
-                                   "ALTER TABLE \"RIV2\".\"D_NTDATA\" ADD COLUMN \"NKKBN\" integer DEFAULT 0;\n"
-                                   "ALTER TABLE \"RIV2\".\"D_NTDATA\" ADD COLUMN \"TKKBN\" integer DEFAULT 0;"),
-                    [this] { FillWardEntryExitFlags(); });
+        addIntColumns(QStringLiteral("D_NTDATA"), {"KAIKBN", "NKKBN", "TKKBN"}, [this] { FillWardEntryExitFlags(); });
         // 5
-        if (ColumnMissingA(QStringLiteral("D_NTDATA"), QStringLiteral("KHKBN")))
-            runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"D_NTDATA\" ADD COLUMN \"KHKBN\" integer DEFAULT 0;"));
+        addIntColumns(QStringLiteral("D_NTDATA"), {"KHKBN"});
         // 6
-        if (ColumnMissingA(QStringLiteral("D_NTDATA"), QStringLiteral("JRIYU")))
-            runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"D_NTDATA\" ADD COLUMN \"JRIYU\" integer DEFAULT 0;"));
+        addIntColumns(QStringLiteral("D_NTDATA"), {"JRIYU"});
         // 7
-        if (ColumnMissingA(QStringLiteral("D_INPDT"), QStringLiteral("C01"))) {
-            QStringList batch;
-            for (int i = 1; i <= 7; ++i)
-                batch << QStringLiteral("ALTER TABLE \"RIV2\".\"D_INPDT\" ADD COLUMN \"C%1\" integer DEFAULT 0;")
-                             .arg(i, 2, 10, QLatin1Char('0'));
-            runStep(c, batch.join(QLatin1Char('\n')));
-        }
+        addIntColumns(QStringLiteral("D_INPDT"), {"C01", "C02", "C03", "C04", "C05", "C06", "C07"});
         // 8
         if (ColumnMissingA(QStringLiteral("D_INPDT"), QStringLiteral("C08")))
-            runStep(c, QStringLiteral(
-                "ALTER TABLE \"RIV2\".\"D_INPDT\" ADD COLUMN \"C08\" integer DEFAULT 0;\n"
-                "ALTER TABLE \"RIV2\".\"D_INPDT\" ADD COLUMN \"C09\" integer DEFAULT 0;\n"
-                "ALTER TABLE \"RIV2\".\"B_INPDT\" ADD COLUMN \"C08\" integer DEFAULT 0;\n"
-                "ALTER TABLE \"RIV2\".\"B_INPDT\" ADD COLUMN \"C09\" integer DEFAULT 0;\n"
-                "ALTER TABLE \"RIV2\".\"D_OPEDT\" ADD COLUMN \"C8\" integer DEFAULT 0;\n"
-                "ALTER TABLE \"RIV2\".\"D_OPEDT\" ADD COLUMN \"C9\" integer DEFAULT 0;"));
+            runStep(c, intColumns(QStringLiteral("D_INPDT"), {"C08", "C09"}) + intColumns(QStringLiteral("B_INPDT"), {"C08", "C09"})
+                           + intColumns(QStringLiteral("D_OPEDT"), {"C8", "C9"}));
         // 9
-        if (ColumnMissingA(QStringLiteral("M_ROOM"), QStringLiteral("CLRKBN")))
-            runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"M_ROOM\" ADD COLUMN \"CLRKBN\" integer DEFAULT 0;"));
+        addIntColumns(QStringLiteral("M_ROOM"), {"CLRKBN"});
         // 10
-        if (ColumnMissingA(QStringLiteral("D_INPDT"), QStringLiteral("EFKFLG")))
-            runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"D_INPDT\" ADD COLUMN \"EFKFLG\" integer DEFAULT 0;"));
+        addIntColumns(QStringLiteral("D_INPDT"), {"EFKFLG"});
         // 11
-        if (ColumnMissingA(QStringLiteral("B_INPDT"), QStringLiteral("EFKFLG")))
-            runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"B_INPDT\" ADD COLUMN \"EFKFLG\" integer DEFAULT 0;"));
+        addIntColumns(QStringLiteral("B_INPDT"), {"EFKFLG"});
         // 12
         if (ColumnMissingB(QStringLiteral("M_EFCONV"), QStringLiteral("BKSYU"))) {
             QString batch;
@@ -185,14 +180,10 @@ bool TFrmFstMain::UpgradeTableColumns()
             runStep(c, QStringLiteral("ALTER TABLE \"RIV2\".\"D_USEDRUG\" ADD COLUMN \"SBNM\" character varying(64);"));
         // 14
         if (ColumnMissingB(QStringLiteral("M_JOGAIDRUG"), QStringLiteral("FLG0")))
-            runStep(c, QStringLiteral(
-                "ALTER TABLE \"RIV2\".\"M_JOGAIDRUG\" ADD COLUMN \"FLG0\" integer NOT NULL DEFAULT 0;\n"
-                "ALTER TABLE \"RIV2\".\"M_JOGAIDRUG\" ADD COLUMN \"FLG1\" integer NOT NULL DEFAULT 0;"));
+            runStep(c, intColumns(QStringLiteral("M_JOGAIDRUG"), {"FLG0", "FLG1"}, true));
         // 15
         if (ColumnMissingA(QStringLiteral("D_USEDRUG"), QStringLiteral("FLG0")))
-            runStep(c, QStringLiteral(
-                "ALTER TABLE \"RIV2\".\"D_USEDRUG\" ADD COLUMN \"FLG0\" integer NOT NULL DEFAULT 0;\n"
-                "ALTER TABLE \"RIV2\".\"D_USEDRUG\" ADD COLUMN \"FLG1\" integer NOT NULL DEFAULT 0;"));
+            runStep(c, intColumns(QStringLiteral("D_USEDRUG"), {"FLG0", "FLG1"}, true));
         return true;
     } catch (const std::exception &) {
         c.rollbackQuietly();

@@ -3,6 +3,7 @@
 // patients and stays, stored evaluations, and the input form opened headless.
 
 #include "CoreDbTest.h"
+#include "Seed.h"
 #include "EvalRulesU.h"
 #include "FrmInpHyoukaU.h"
 #include "TimeEditU.h"
@@ -22,37 +23,14 @@
 
 namespace evaltest {
 
-inline QString q(const QString &s)
-{
-    QString r = s;
-    r.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + r + QLatin1Char('\'');
-}
-
-inline QString ts(const QDateTime &dt)
-{
-    return dt.isValid() ? q(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QStringLiteral("::timestamp")
-                        : QStringLiteral("NULL");
-}
-
 inline QDateTime at(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
 }
 
-struct Eval {
-    int INPKNO = 0;
-    int RNO = 1;
-    int NTKNO = 0;
-    int BKSYU = 0;
-    QDateTime NDTM;
-    int ACTKBN = 0;
-    int GAI = 0;
-    int NKBN = 1;
-    int SHOCD = 101;
-    std::array<int, 15> A{};
-    std::array<int, 13> B{};
-    std::array<int, 9> C{};
+// An evaluation by the ward's first nurse (EvalDbTest::kStaff).
+struct Eval : testsupport::Evaluation {
+    Eval() { SHOCD = 101; }
 };
 
 class EvalDbTest : public testsupport::CoreDbTest {
@@ -86,69 +64,31 @@ protected:
     void addStaff(int code, const QString &name, int sort, const QDateTime &from, const QDateTime &to,
                   int ward = kWard)
     {
-        exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_SHOKU\" (\"SHOCD\", \"RNO\", \"ACTKBN\", \"SHONM\", \"SORT\", \"DELKBN\")"
-                            " VALUES (%1, 1, 1, %2, %3, 0)")
-                 .arg(code)
-                 .arg(q(name))
-                 .arg(sort));
-        exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_SHOKIN\" (\"SHOCD\", \"BYOCD\", \"HDTESTR\", \"HDTEEND\") VALUES (%1, %2, %3, %4)")
-                 .arg(code)
-                 .arg(ward)
-                 .arg(ts(from), ts(to)));
+        testsupport::insertRow(conn(), "M_SHOKU",
+                               {{"SHOCD", code}, {"RNO", 1}, {"ACTKBN", 1}, {"SHONM", name}, {"SORT", sort}, {"DELKBN", 0}});
+        testsupport::insertRow(conn(), "M_SHOKIN",
+                               {{"SHOCD", code}, {"BYOCD", ward}, {"HDTESTR", from}, {"HDTEEND", to}});
     }
 
     void addPatient(int id, const QString &name = QStringLiteral("山田　太郎"))
     {
-        exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_KANJA\" (\"ID\", \"RNO\", \"ACTKBN\", \"KANA\", \"NAME\", \"SEX\", \"BIRTH\", \"DELKBN\")"
-                            " VALUES (%1, 1, 1, 'ヤマダ　タロウ', %2, 0, '1950-04-01', 0)")
-                 .arg(id)
-                 .arg(q(name)));
+        testsupport::insertRow(conn(), "M_KANJA",
+                               {{"ID", id}, {"RNO", 1}, {"ACTKBN", 1}, {"KANA", "ヤマダ　タロウ"}, {"NAME", name},
+                                {"SEX", 0}, {"BIRTH", "1950-04-01"}, {"DELKBN", 0}});
     }
 
-    // One stretch; TAIKBN 0 with an open end.
+    // One stretch of the ward; TAIKBN 0 with an open end.
     void addStay(int ntkno, int id, int bksyu, const QDateTime &nyu, const QDateTime &tai = QDateTime(),
                  int taikbn = 0, int room = 301, int nntkno = 0, int khkbn = 0)
     {
-        exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_NTDATA\" (\"NTKNO\", \"RNO\", \"NKBN\", \"ID\", \"NYUDTM\", \"TAIDTM\","
-                            " \"KACD\", \"JOGAI\", \"NYUKBN\", \"TAIKBN\", \"DKBN\", \"BYOCD\", \"ROOMNO\", \"BKSYU\", \"NNTKNO\","
-                            " \"KHKBN\") VALUES (%1, 1, 1, %2, %3, %4, 1, 0, 1, %5, 0, 1, %6, %7, %8, %9)")
-                 .arg(ntkno)
-                 .arg(id)
-                 .arg(ts(nyu), ts(tai))
-                 .arg(taikbn)
-                 .arg(room)
-                 .arg(bksyu)
-                 .arg(nntkno ? nntkno : ntkno)
-                 .arg(khkbn));
+        testsupport::Stay s(ntkno, id, nyu);
+        s.ends(tai, taikbn).kind(bksyu).at(kWard, room);
+        s.NNTKNO = nntkno;
+        s.KHKBN = khkbn;
+        testsupport::insertStay(conn(), s);
     }
 
-    void addEval(const Eval &e)
-    {
-        QString cols = QStringLiteral("\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\", \"NDTM\", \"SHOCD\", \"GAI\", \"EFKFLG\"");
-        QString vals = QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9, 0")
-                           .arg(e.INPKNO)
-                           .arg(e.RNO)
-                           .arg(e.NTKNO)
-                           .arg(e.NKBN)
-                           .arg(e.BKSYU)
-                           .arg(e.ACTKBN)
-                           .arg(ts(e.NDTM))
-                           .arg(e.SHOCD)
-                           .arg(e.GAI);
-        for (int i = 0; i < 15; ++i) {
-            cols += QStringLiteral(", \"A%1\"").arg(i + 1, 2, 10, QLatin1Char('0'));
-            vals += QStringLiteral(", %1").arg(e.A[i]);
-        }
-        for (int i = 0; i < 13; ++i) {
-            cols += QStringLiteral(", \"B%1\"").arg(i + 1, 2, 10, QLatin1Char('0'));
-            vals += QStringLiteral(", %1").arg(e.B[i]);
-        }
-        for (int i = 0; i < 9; ++i) {
-            cols += QStringLiteral(", \"C%1\"").arg(i + 1, 2, 10, QLatin1Char('0'));
-            vals += QStringLiteral(", %1").arg(e.C[i]);
-        }
-        exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (%1) VALUES (%2)").arg(cols, vals));
-    }
+    void addEval(const Eval &e) { testsupport::insertEvaluation(conn(), e); }
 
     void setSystem(int code, const QString &assignments)
     {

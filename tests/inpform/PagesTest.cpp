@@ -244,3 +244,18 @@ TEST_F(PagesTest, NoValidItemsStillOpens)
     EXPECT_EQ(rowCount(*f, 0) + rowCount(*f, 1) + rowCount(*f, 2), 0);
     EXPECT_EQ(f->cmbHFld->count(), 0);
 }
+
+TEST_F(PagesTest, RowsBuiltAfterShowingAreVisible)
+{
+    // The rows are made once the form is on screen; each must show itself.
+    auto f = openForm(10, 0, dayOfIndex(6), 0);
+    ASSERT_TRUE(f->isVisible());
+    for (int g : {0, 1}) {
+        ASSERT_NE(f->itemLabel(g, 0), nullptr);
+        EXPECT_FALSE(f->itemLabel(g, 0)->isHidden()) << g;
+        EXPECT_FALSE(f->itemShape(g, 0)->isHidden()) << g;
+        EXPECT_FALSE(f->optionButton(g, 0, 0)->isHidden()) << g;
+    }
+    ASSERT_NE(f->basisCombo(0), nullptr);
+    EXPECT_FALSE(f->basisCombo(0)->isHidden());
+}

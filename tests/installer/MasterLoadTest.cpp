@@ -175,8 +175,9 @@ TEST_F(MasterLoad, FailedLineLeavesTheTableAsItWas)
             expected << c.plain;
         expected << c.warning;
         EXPECT_EQ(ui.texts(), expected) << c.table;
-        if (!c.plain.isEmpty())
+        if (!c.plain.isEmpty()) {
             EXPECT_EQ(ui.messages.first().kind, Ui::Kind::Plain);
+        }
         EXPECT_EQ(ui.messages.last().kind, Ui::Kind::Warning);
         EXPECT_EQ(i.rows(all), before) << c.table;
         EXPECT_FALSE(i.conn().inTransaction());
@@ -283,8 +284,9 @@ TEST_F(AdminSeed, Cases)
         EXPECT_TRUE(inst->form.EnsureAdministratorUser()) << c.name;
         EXPECT_TRUE(ui.messages.isEmpty()) << c.name;
         EXPECT_EQ(users(), c.expected) << c.name;
-        if (c.fresh)
+        if (c.fresh) {
             EXPECT_TRUE(pwhash::verify(QStringLiteral("mofu"), adminPass())) << c.name;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Blank evaluation sheets, checked on the recorded page operations.
 
 #include "CoreDbTest.h"
+#include "Seed.h"
 #include "SheetPrintU.h"
 
 #include <gtest/gtest.h>
@@ -38,45 +39,17 @@ protected:
     {
         for (int i = 0; i < items.size(); ++i) {
             const Item &it = items[i];
-            const int hyno = 10 * (i + 1);
-            db::Query q(conn());
-            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_HYONM\" (\"BKSYU\",\"AB\",\"HYNO\",\"YDTESTR\",\"YDTEEND\",\"HYNM\",\"DELKBN\")"));
-            q.add(QStringLiteral(" VALUES (:K, :AB, :NO, CAST(:F AS timestamp), CAST(:T AS timestamp), :NM, 0)"));
-            q.setInt(QStringLiteral("K"), kind);
-            q.setInt(QStringLiteral("AB"), ab);
-            q.setInt(QStringLiteral("NO"), hyno);
-            q.setStr(QStringLiteral("F"), from);
-            q.setStr(QStringLiteral("T"), to);
-            q.setStr(QStringLiteral("NM"), it.name);
-            q.execSql();
+            const testsupport::ItemKey key{kind, ab, 10 * (i + 1), from, to};
+            testsupport::insertItemMaster(conn(), "M_HYONM", key, {{"HYNM", it.name}, {"DELKBN", 0}});
             for (int pos = 0; pos < 3; ++pos) {
                 const QString label = pos < it.options.size() ? it.options[pos] : QString();
-                db::Query o(conn());
-                o.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_HYOFLD\" (\"BKSYU\",\"AB\",\"HYNO\",\"YDTESTR\",\"YDTEEND\",\"POS\",\"DSPKBN\",\"FLDNM\",\"TEN\")"));
-                o.add(QStringLiteral(" VALUES (:K, :AB, :NO, CAST(:F AS timestamp), CAST(:T AS timestamp), :POS, :DSP, :NM, :POS)"));
-                o.setInt(QStringLiteral("K"), kind);
-                o.setInt(QStringLiteral("AB"), ab);
-                o.setInt(QStringLiteral("NO"), hyno);
-                o.setStr(QStringLiteral("F"), from);
-                o.setStr(QStringLiteral("T"), to);
-                o.setInt(QStringLiteral("POS"), pos);
-                o.setInt(QStringLiteral("DSP"), label.isEmpty() ? 1 : 0);
-                o.setStr(QStringLiteral("NM"), label);
-                o.execSql();
+                testsupport::insertItemMaster(conn(), "M_HYOFLD", key,
+                                              {{"POS", pos}, {"DSPKBN", label.isEmpty() ? 1 : 0}, {"FLDNM", label},
+                                               {"TEN", pos}});
             }
-            for (int u = 0; u < it.subItems.size(); ++u) {
-                db::Query s(conn());
-                s.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_UCHIFLD\" (\"BKSYU\",\"AB\",\"HYNO\",\"YDTESTR\",\"YDTEEND\",\"POS\",\"UNO\",\"UNM\")"));
-                s.add(QStringLiteral(" VALUES (:K, :AB, :NO, CAST(:F AS timestamp), CAST(:T AS timestamp), 2, :UNO, :NM)"));
-                s.setInt(QStringLiteral("K"), kind);
-                s.setInt(QStringLiteral("AB"), ab);
-                s.setInt(QStringLiteral("NO"), hyno);
-                s.setStr(QStringLiteral("F"), from);
-                s.setStr(QStringLiteral("T"), to);
-                s.setInt(QStringLiteral("UNO"), u + 1);
-                s.setStr(QStringLiteral("NM"), it.subItems[u]);
-                s.execSql();
-            }
+            for (int u = 0; u < it.subItems.size(); ++u)
+                testsupport::insertItemMaster(conn(), "M_UCHIFLD", key,
+                                              {{"POS", 2}, {"UNO", u + 1}, {"UNM", it.subItems[u]}});
         }
     }
 

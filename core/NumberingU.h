@@ -1,0 +1,20 @@
+#pragma once
+// Numbering of new D_INPDT evaluations as highest INPKNO + 1. Every writer
+// that numbers this way (input form, overnight leave, re-fitting of a stay)
+// takes the same lock first, so two workstations never get the same number.
+
+#include "db/Db.h"
+
+#include <QString>
+
+// Serialises the numbering of new evaluations between workstations until the
+// transaction ends. Every writer that numbers D_INPDT rows as highest + 1
+// should take it first.
+void LockEvaluationNumbering(db::Query &q);
+
+// Inserts an empty overnight-leave placeholder (GAI 1, no evaluator, every
+// item 0, RNO 1) numbered highest INPKNO + 1, after taking the numbering
+// lock. NDTM as "yyyy-MM-dd hh:mm:ss". `stampUpdate` also stamps
+// UPDDTM/UPDUSERID with now and gstrUserID (INSUSERID is gstrUserID always).
+void InsertPlaceholderEvaluation(db::Query &q, int NTKNO, int BKSYU, int ACTKBN, const QString &NDTM,
+                                 bool stampUpdate);

@@ -1,0 +1,54 @@
+#pragma once
+// Small pieces the evaluation screens share: busy cursors, backgrounds, the
+// look of their buttons, the day-step buttons and the one way a handler
+// reports an unexpected failure.
+
+#include <QColor>
+#include <QString>
+
+#include <exception>
+
+class QPushButton;
+class QWidget;
+
+namespace evalform {
+
+// Shows the hourglass for one scope, also when it is left by an exception.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Suspends painting of `w` and shows the hourglass for one scope.
+class BusyScope {
+public:
+    explicit BusyScope(QWidget *w);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    QWidget *m_w;
+    bool m_updates;
+};
+
+// Fills the background of `w` with `c`.
+void setBackground(QWidget *w, const QColor &c);
+
+// A 35-pixel high push button that Enter does not press by default.
+QPushButton *bottomButton(QWidget *parent, const char *name, const QString &caption, int minWidth);
+
+// The buttons 前日 / 本日 / 翌日 (btnFBef, btnFToday, btnFAft) of a date.
+struct TDayButtons {
+    QPushButton *bef;
+    QPushButton *today;
+    QPushButton *aft;
+};
+TDayButtons dayButtons(QWidget *parent);
+
+// Shows an unexpected failure of a handler with the caption "RIV2".
+void showFailure(const std::exception &ex, QWidget *parent);
+
+}  // namespace evalform

@@ -1,0 +1,100 @@
+#pragma once
+// Rows written straight into a test database. insertRow() writes any row from
+// column/value pairs; Stay and Evaluation hold the columns of the two rows
+// most tests need, filled with values no test has to care about.
+//
+// A time is text 'yyyy-MM-dd[ HH:mm[:ss]]' read in the session's zone, or a
+// QDateTime; a null value or an invalid QDateTime writes NULL, and so does an
+// empty text in the time fields of Stay and Evaluation.
+
+#include "db/Db.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace testsupport {
+
+// Column name and value; a null QVariant writes NULL.
+using Row = QList<std::pair<QString, QVariant>>;
+
+// Inserts one row into "RIV2".<table>; values travel as parameters.
+void insertRow(db::Connection &c, const QString &table, const Row &row);
+
+// One stay stretch (D_NTDATA) of ward 1, room 101, department 1, kind 0.
+struct Stay {
+    Stay(int ntkno, int id, const QVariant &nyu) : NTKNO(ntkno), ID(id), NYUDTM(nyu) {}
+    // Part of the chain begun by stretch `n`; a transfer when that is another.
+    Stay &chain(int n) { NNTKNO = n; NYUKBN = n == NTKNO ? 1 : 2; return *this; }
+    Stay &at(int byo, int room, int ka = 1) { BYOCD = byo; ROOMNO = room; KACD = ka; return *this; }
+    Stay &kind(int k) { BKSYU = k; return *this; }
+    Stay &ends(const QVariant &end, int how) { TAIDTM = end; TAIKBN = how; return *this; }
+    Stay &excluded() { JOGAI = 1; return *this; }
+    Stay &version(int rno, int nkbn) { RNO = rno; NKBN = nkbn; return *this; }
+
+    int NTKNO = 0;
+    int RNO = 1;
+    int NKBN = 1;
+    int ID = 0;
+    QVariant NYUDTM;
+    QVariant TAIDTM;  // null: an open stretch
+    int KACD = 1;
+    int JOGAI = 0;
+    int NYUKBN = 1;
+    int TAIKBN = 0;
+    int DKBN = 0;
+    int BYOCD = 1;
+    int ROOMNO = 101;
+    int BKSYU = 0;
+    int NNTKNO = 0;  // 0: its own chain
+    int KHKBN = 0;
+    QString INSUSERID = QStringLiteral("admin");  // INSDTM is the time of the insert
+};
+void insertStay(db::Connection &c, const Stay &s);
+
+// One evaluation version (D_INPDT), every item at 0.
+struct Evaluation {
+    Evaluation() = default;
+    Evaluation(int inpkno, int ntkno, int bksyu, int actkbn, const QVariant &ndtm)
+        : INPKNO(inpkno), NTKNO(ntkno), BKSYU(bksyu), ACTKBN(actkbn), NDTM(ndtm)
+    {
+    }
+    // An overnight-leave placeholder as the outing routine writes it: no
+    // evaluator and no EF flag.
+    Evaluation &placeholder() { GAI = 1; SHOCD.reset(); EFKFLG.reset(); return *this; }
+    // Sets one item column "A01".."A15", "B01".."B13" or "C01".."C09".
+    Evaluation &item(const char *column, int points);
+
+    int INPKNO = 0;
+    int RNO = 1;
+    int NTKNO = 0;
+    int NKBN = 1;
+    int BKSYU = 0;
+    int ACTKBN = 0;
+    QVariant NDTM;
+    std::optional<int> SHOCD;       // empty: NULL
+    int GAI = 0;
+    std::optional<int> EFKFLG = 0;  // empty: NULL
+    std::array<int, 15> A{};
+    std::array<int, 13> B{};
+    std::array<int, 9> C{};
+    QVariant INSDTM;                // null: the time of the insert
+    QString INSUSERID = QStringLiteral("admin");
+};
+void insertEvaluation(db::Connection &c, const Evaluation &e);
+
+// Key columns of the item masters M_HYONM, M_HYOFLD and M_UCHIFLD.
+struct ItemKey {
+    int BKSYU = 0;
+    int AB = 0;
+    int HYNO = 0;
+    QVariant YDTESTR;
+    QVariant YDTEEND;
+};
+// Inserts one item-master row of `table`: the key followed by `columns`.
+void insertItemMaster(db::Connection &c, const QString &table, const ItemKey &key, const Row &columns);
+
+}  // namespace testsupport
