@@ -151,8 +151,8 @@ void Reassigner::loadEvaluations()
     q->clear();
     q->add(QStringLiteral("SELECT I.*, ") + quotedCols(QLatin1Char('U'), 13, QStringLiteral("U")));
     q->add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\" I"));
-    q->add(QStringLiteral("  LEFT JOIN \"RIV2\".\"D_INPDTU\" U ON U.\"INPKNO\" = I.\"INPKNO\" AND U.\"NKBN\" = 1"));
-    q->add(QStringLiteral("       AND U.\"AB\" = 0 AND U.\"HYNO\" = 60 AND U.\"POS\" = 2"));
+    // One sub-item row per evaluation, or it would be two entries of the re-fit.
+    q->SQL << CurrentA06SubItemJoin(QStringLiteral("I"), QStringLiteral("U"));
     q->add(QStringLiteral(" WHERE I.\"NKBN\" = 1"));
     q->add(QStringLiteral("   AND I.\"NTKNO\" IN (SELECT \"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NNTKNO\" = :NNTKNO AND \"NKBN\" = 1)"));
     q->add(QStringLiteral(" ORDER BY I.\"NDTM\", I.\"INPKNO\""));
@@ -507,6 +507,18 @@ QString Reassigner::run()
 }
 
 }  // namespace
+
+QStringList CurrentA06SubItemJoin(const QString &evalAlias, const QString &alias)
+{
+    const QString e = evalAlias;
+    return {
+        QStringLiteral("  LEFT JOIN LATERAL (SELECT * FROM \"RIV2\".\"D_INPDTU\" X"),
+        QStringLiteral("                      WHERE X.\"INPKNO\" = %1.\"INPKNO\" AND X.\"NKBN\" = 1").arg(e),
+        QStringLiteral("                        AND X.\"AB\" = 0 AND X.\"HYNO\" = 60 AND X.\"POS\" = 2"),
+        QStringLiteral("                      ORDER BY (X.\"RNO\" = %1.\"RNO\") DESC, X.\"RNO\" DESC").arg(e),
+        QStringLiteral("                      LIMIT 1) %1 ON TRUE").arg(alias),
+    };
+}
 
 QString ReassignEvaluations(int NNTKNO)
 {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // One current stretch of the chain, in order of NYUDTM.
@@ -45,6 +46,11 @@ struct TINPDT {
 // otherwise one line per changed or deleted evaluation, each ended by CR LF.
 // A failing read raises db::DbError. Uses gadoqCommon; begins, commits and
 // rolls back nothing.
+// SQL lines joining, as `alias`, the one current A06 sub-item row (position 2)
+// of the evaluation `evalAlias`: rows of an older version can stay current
+// next to newer ones, so the evaluation's own version wins, else the latest.
+QStringList CurrentA06SubItemJoin(const QString &evalAlias, const QString &alias);
+
 QString ReassignEvaluations(int NNTKNO);
 // Same, for callers that keep the result in their own text.
 void ReassignEvaluations(int NNTKNO, QString &Result);

@@ -1,5 +1,7 @@
 #include "DayBestU.h"
 
+#include "ReassignU.h"
+
 #include "CommonU.h"
 
 #include <array>
@@ -77,8 +79,7 @@ TDayBest FindDayBestEvaluation(db::Query &q, const TDayChoice &c)
         cols += QStringLiteral(", U.\"%1\"").arg(col(QLatin1Char('U'), i));
     q.add(cols);
     q.add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\" D"));
-    q.add(QStringLiteral("  LEFT JOIN \"RIV2\".\"D_INPDTU\" U ON U.\"INPKNO\" = D.\"INPKNO\""));
-    q.add(QStringLiteral("       AND U.\"AB\" = 0 AND U.\"HYNO\" = 60 AND U.\"POS\" = 2 AND U.\"NKBN\" = 1"));
+    q.SQL << CurrentA06SubItemJoin(QStringLiteral("D"), QStringLiteral("U"));
     addCandidateWhere(q, QStringLiteral("D."));
     // Time, then number: among equals the result must not depend on the
     // physical order of the rows.

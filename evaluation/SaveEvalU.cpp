@@ -350,7 +350,11 @@ void TFrmInpHyouka::collectRecord(TEvalRecord &r, TJudgeResult &judge)
 
 void TFrmInpHyouka::bbtnUpdateClick()
 {
-    pdeNtim->commitText();
+    if (!pdeNtim->commitText()) {
+        Ui::warn(QStringLiteral("評価時間が正しくありません。時:分で入力してください。"), kCaption, this);
+        pdeNtim->setFocus();
+        return;
+    }
     if (!ValidateAndLock())
         return;
     const bool ok = FintINPKNO == 0 ? InsertEvaluation() : ReviseEvaluation();

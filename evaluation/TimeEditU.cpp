@@ -60,10 +60,8 @@ bool TTimeEdit::commitText()
         return true;
     bool ok = false;
     const QTime t = parse(text(), &ok);
-    if (!ok) {
-        showTime();
+    if (!ok)
         return false;
-    }
     setTime(t);
     return true;
 }

@@ -16,8 +16,9 @@ public:
     bool isEmpty() const { return m_time.isNull(); }
 
     // Reads the text as the user left it ("9:05", "0905", "905", "９：０５");
-    // an empty text empties the field; anything else brings back the last
-    // value. False when the text was refused.
+    // an empty text empties the field. Anything else is left in the field as
+    // typed, keeps the last value and gives false, so that a save can refuse
+    // it instead of going on with a time the user did not enter.
     bool commitText();
     static QTime parse(const QString &text, bool *ok);
 

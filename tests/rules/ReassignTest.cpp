@@ -63,6 +63,30 @@ TEST_F(ReassignTest, MovedTransferMovesEvaluationWithCompanionRows)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(ReassignTest, StaleSubItemRowsGiveOneNewVersion)
+{
+    // Sub-item rows left current under an older version (the EF import and a
+    // re-fit without basis texts keep them) next to those of the corrected
+    // version: the evaluation is still one row of the re-fit.
+    stretch(10, 10, QStringLiteral("2024-11-01 09:00:00"), QStringLiteral("2024-11-10 13:59:59"), 2, 0);
+    stretch(11, 10, QStringLiteral("2024-11-10 14:00:00"), QString(), 0, 0);
+    eval(2, 11, 0, 1, QStringLiteral("2024-11-10 12:00:00"), {{"A06", 2}}, 0, 3);
+    sub(2, 0, 0, 60, 2, {{"U10", 1}}, 1);
+    sub(2, 0, 0, 60, 2, {{"U03", 1}}, 3);
+    // A rival of the same day: it would win over A06 2 with U10 alone, but
+    // not over A06 2 raised by U03 of the current version.
+    eval(3, 10, 0, 0, QStringLiteral("2024-11-10 08:00:00"), {{"A01", 2}, {"B01", 2}});
+
+    EXPECT_EQ(reassign(10), QStringLiteral("管理番号:2を変更しました。\r\n"));
+    EXPECT_EQ(evalRows(QStringLiteral("\"INPKNO\" = 2")),
+              (QStringList{"2|3|11|2|0|2024-11-10 12:00:00", "2|4|10|1|1|2024-11-10 12:00:00"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT \"RNO\",\"NKBN\" FROM \"RIV2\".\"D_INPDTK\" WHERE \"INPKNO\" = 2 ORDER BY \"RNO\"")),
+              (QStringList{"3|2", "4|1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT \"RNO\",\"NKBN\",\"U03\",\"U10\" FROM \"RIV2\".\"D_INPDTU\" WHERE \"INPKNO\" = 2 ORDER BY \"RNO\"")),
+              (QStringList{"1|1|-|1", "3|2|1|-", "4|1|1|-"}));
+    EXPECT_EQ(evalRows(QStringLiteral("\"INPKNO\" = 3")), (QStringList{"3|1|10|1|0|2024-11-10 08:00:00"}));
+}
+
 TEST_F(ReassignTest, EarlierDischargeDeletesEvaluationsAndUnitsAfterIt)
 {
     // The discharge moved from 06-06 to 06-05 10:00.

@@ -50,6 +50,31 @@ TEST_F(ChecksTest, StayTestAtMinutePrecision)
     }
 }
 
+TEST_F(ChecksTest, MistypedTimeIsRefusedNotReplaced)
+{
+    addStay(10, 1, 0, at(2024, 5, 1, 10, 0));
+    auto f = entry(10, QDate(2024, 5, 10), 0, QStringLiteral("12:00"));
+    for (const char *typed : {"12:5", "25:00", "1260", "１２時"}) {
+        SCOPED_TRACE(typed);
+        ui->clear();
+        f->pdeNtim->setText(QString::fromUtf8(typed));
+        // The focus leaving the field must not bring back the old time either.
+        Q_EMIT f->pdeNtim->editingFinished();
+        f->bbtnUpdateClick();
+        EXPECT_EQ(allTexts(), QStringLiteral("評価時間が正しくありません。時:分で入力してください。"));
+        EXPECT_EQ(f->pdeNtim->text(), QString::fromUtf8(typed));
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(rows(QStringLiteral("D_INPDT")), 0);
+        EXPECT_FALSE(conn().inTransaction());
+    }
+    ui->clear();
+    f->pdeNtim->setText(QStringLiteral("１２：０５"));
+    f->bbtnUpdateClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted) << allTexts().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI:SS') FROM \"RIV2\".\"D_INPDT\"")),
+              QStringLiteral("2024-05-10 12:05:00"));
+}
+
 TEST_F(ChecksTest, StayChangedWhileTheFormWasOpen)
 {
     struct Case {

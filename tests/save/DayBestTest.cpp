@@ -256,3 +256,17 @@ TEST_F(DayBestTest, CorrectionAndDeleteChooseAgain)
     ASSERT_EQ(last->result(), QDialog::Accepted) << allTexts().toStdString();
     EXPECT_TRUE(valid().isEmpty());
 }
+
+TEST_F(DayBestTest, AStaleSubItemRowDoesNotCountTwice)
+{
+    // Evaluation 1 was corrected to version 2; its version-1 sub-item row with
+    // a bonus flag is still current next to the version-2 row without it.
+    addRows(0, kIdx6, {{1, 9, 0, A({0, 0, 0, 0, 0, 2})}, {2, 10, 0, A({0, 0, 0, 0, 0, 2})}});
+    exec(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"RNO\" = 2 WHERE \"INPKNO\" = 1"));
+    exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTU\" (\"INPKNO\", \"BKSYU\", \"AB\", \"HYNO\", \"POS\", \"RNO\", \"NKBN\", "
+                        "\"U01\", \"U02\", \"U03\", \"U04\", \"U05\", \"U06\", \"U07\", \"U08\", \"U09\", \"U10\", \"U11\", \"U12\", \"U13\") VALUES "
+                        "(1, 0, 0, 60, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), "
+                        "(1, 0, 0, 60, 2, 2, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    // Judged on its own version's flags, evaluation 1 equals evaluation 2: the later wins.
+    EXPECT_EQ(best(0, kIdx6).INPKNO, 2);
+}
