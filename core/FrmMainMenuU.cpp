@@ -483,10 +483,15 @@ bool TFrmMainMenu::GenerateUsersFromStaff()
     ADOQ->clear();
     ADOQ->add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_SHOKU\" WHERE \"ACTKBN\" = 1 AND \"DELKBN\" = 0"));
     ADOQ->open();
+    // A staff member without a name gets an account with an empty one (the
+    // user's name may not be NULL).
+    auto text = [this](const char *field) {
+        const QString v = ADOQ->asStr(QLatin1String(field));
+        return v.isNull() ? QStringLiteral("") : v;
+    };
     for (ADOQ->first(); !ADOQ->eof(); ADOQ->next()) {
         const int cd = ADOQ->asInt(QStringLiteral("SHOCD"));
-        users.push_back({QString::number(cd), ADOQ->asStr(QStringLiteral("SHONM")),
-                         ADOQ->asStr(QStringLiteral("SHOKNM")), cd});
+        users.push_back({QString::number(cd), text("SHONM"), text("SHOKNM"), cd});
     }
     ADOQ->close();
 

@@ -306,7 +306,8 @@ TEST_F(MainMenuTest, GenerateUsersFromStaffCreatesHashedAccounts)
     exec(QStringLiteral(
         "INSERT INTO \"RIV2\".\"M_SHOKU\" (\"SHOCD\", \"RNO\", \"ACTKBN\", \"SHOKNM\", \"SHONM\", \"DELKBN\") VALUES"
         " (101, 1, 1, 'ヤマダ', '山田', 0), (102, 1, 1, 'スズキ', '鈴木', 0), (103, 1, 1, 'タナカ', '田中', 0),"
-        " (104, 1, 1, 'サトウ', '佐藤', 1), (105, 1, 0, 'イトウ', '伊藤', 0)"));
+        " (104, 1, 1, 'サトウ', '佐藤', 1), (105, 1, 0, 'イトウ', '伊藤', 0),"
+        " (106, 1, 1, NULL, NULL, 0)"));  // a name is not required of staff
     seedUser(service, QStringLiteral("102"), QStringLiteral("x"), QStringLiteral("旧鈴木"), 0, 1, 0, 0);
     seedUser(service, QStringLiteral("102"), QStringLiteral("x"), QStringLiteral("旧鈴木"), 0, 2, 1, 1);
     seedUser(service, QStringLiteral("103"), QStringLiteral("keep"), QStringLiteral("田中さん"), 2, 4);
@@ -319,8 +320,8 @@ TEST_F(MainMenuTest, GenerateUsersFromStaffCreatesHashedAccounts)
                   "SELECT string_agg(\"USERID\" || ':' || \"RNO\" || ':' || \"ACTKBN\" || ':' || \"RANK\" || ':' ||"
                   " \"DELKBN\" || ':' || \"USERNM\" || ':' || COALESCE(\"USERKANA\", '') || ':' || \"SHOCD\" || ':' ||"
                   " \"INSUSERID\", ',' ORDER BY \"USERID\", \"RNO\") FROM \"RIV2\".\"M_USER\""
-                  " WHERE \"USERID\" IN ('101', '102', '104', '105')")),
-              QStringLiteral("101:1:1:1:0:山田:ヤマダ:101:admin,102:1:1:1:0:鈴木:スズキ:102:admin"));
+                  " WHERE \"USERID\" IN ('101', '102', '104', '105', '106')")),
+              QStringLiteral("101:1:1:1:0:山田:ヤマダ:101:admin,102:1:1:1:0:鈴木:スズキ:102:admin,106:1:1:1:0:::106:admin"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT \"PASSW\" || '/' || \"RNO\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = '103'")),
               QStringLiteral("keep/4"));
     for (const QString &id : {QStringLiteral("101"), QStringLiteral("102")}) {
