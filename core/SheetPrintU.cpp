@@ -380,10 +380,11 @@ void criterionH(TplPrev &P, const QStringList &lines)
     drawCriterion(P, 2700, 280, 2742, 2784, lines);
 }
 
-void criterionI(TplPrev &P, const QString &heading)
+// Before 2014 either score suffices; from 2014 both must reach it.
+void criterionI(TplPrev &P, const QString &heading, const QString &joiner)
 {
     drawCriterion(P, 2340, 300, 2400, 2460,
-                  {heading, QStringLiteral("モニタリング及び処置等に係る得点（Ａ得点）が３点以上、または患者の状況等に係る得点"),
+                  {heading, QStringLiteral("モニタリング及び処置等に係る得点（Ａ得点）が３点以上、%1患者の状況等に係る得点").arg(joiner),
                    QStringLiteral("（Ｂ得点）が３点以上。")});
 }
 
@@ -555,7 +556,7 @@ void PrintSheetIcuEra0(TplPrev &Prev)
 {
     drawIcuBodyBlocks(Prev);
     notesN3(Prev);
-    criterionI(Prev, QStringLiteral("＜重症度に係る基準＞"));
+    criterionI(Prev, QStringLiteral("＜重症度に係る基準＞"), QStringLiteral("または"));
 }
 
 void PrintSheetGeneralEra1(TplPrev &Prev)
@@ -577,7 +578,7 @@ void PrintSheetHcuEra1(TplPrev &Prev)
 void PrintSheetIcuEra1(TplPrev &Prev)
 {
     drawIcuBodyBlocks(Prev);
-    criterionI(Prev, QStringLiteral("＜特定集中治療室用の重症度、医療・看護必要に係る基準＞"));
+    criterionI(Prev, QStringLiteral("＜特定集中治療室用の重症度、医療・看護必要に係る基準＞"), QStringLiteral("かつ"));
 }
 
 void PrintSheetCommunityCare(TplPrev &Prev)

@@ -47,20 +47,32 @@ struct ColumnDef {
     Qt::Alignment align;
     int regular;
     int large;
+    const char *labels = nullptr;  // '|'-separated: every text the column can show
 };
 
 constexpr Qt::Alignment L = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment R = Qt::AlignRight | Qt::AlignVCenter;
 constexpr Qt::Alignment C = Qt::AlignHCenter | Qt::AlignVCenter;
 
+const char *const kMarks = "○|―";
+
 const ColumnDef kColumns[] = {
     {"№", "NTKNO", R, 54, 60},     {"病棟", "BYONM", L, 80, 90},      {"病室", "ROOMNM", L, 74, 80},
     {"患者ID", "ID", R, 80, 90},    {"氏名", "NAME", L, 128, 140},     {"かな", "KANA", L, 84, 100},
-    {"性別", "SEXNM", C, 34, 34},   {"日数", "NSU", R, 38, 38},        {"入室日時", "NDTM", L, 126, 170},
-    {"退室日時", "TDTM", L, 126, 170}, {"年齢", "KAGE", R, 36, 36},    {"科", "KARNM", C, 34, 42},
-    {"評価", "BKNM", C, 34, 48},    {"外泊", "GAIMK", C, 34, 34},      {"一般", "KANMK", C, 34, 34},
-    {"HCU", "HCUMK", C, 34, 34},    {"ICU", "ICUMK", C, 34, 34},       {"ケア", "KEAMK", C, 34, 34},
-    {"回復", "KAIMK", C, 34, 34},   {"除外", "JOGMK", C, 34, 34},      {"備考", "BIKO", L, 40, 40},
+    {"性別", "SEXNM", C, 34, 34, "男|女"},
+    {"日数", "NSU", R, 38, 38},
+    {"入室日時", "NDTM", L, 126, 170, "0000/00/00 00:00"},
+    {"退室日時", "TDTM", L, 126, 170, "0000/00/00 00:00"},
+    {"年齢", "KAGE", R, 36, 36},    {"科", "KARNM", C, 34, 42},
+    {"評価", "BKNM", C, 34, 48, "一般|HCU|ICU|ケア|回復|療養|療届"},
+    {"外泊", "GAIMK", C, 34, 34, "外泊"},
+    {"一般", "KANMK", C, 34, 34, kMarks},
+    {"HCU", "HCUMK", C, 34, 34, kMarks},
+    {"ICU", "ICUMK", C, 34, 34, kMarks},
+    {"ケア", "KEAMK", C, 34, 34, kMarks},
+    {"回復", "KAIMK", C, 34, 34, kMarks},
+    {"除外", "JOGMK", C, 34, 34, "除"},
+    {"備考", "BIKO", L, 40, 40},
 };
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
 
@@ -190,6 +202,8 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
     dbgMei->setContextMenuPolicy(Qt::CustomContextMenu);
     dbgMei->gridModel()->rowStyle = [this](int row, int role) { return rowStyle(row, role); };
+    // Selected rows keep the colour of their day state; their text turns blue.
+    dbgMei->setPlainSelection(true);
     client->addWidget(dbgMei, 1);
 
     // Pop-up menu of the grid.
@@ -489,8 +503,8 @@ QVariant TFrmMainSelect::rowStyle(int row, int role) const
     if (role == Qt::ForegroundRole) {
         const QItemSelectionModel *sel = dbgMei->selectionModel();
         const bool selected = sel && sel->isRowSelected(row, QModelIndex());
-        const bool focused = dbgMei->currentRecNo() == row;
-        return QColor((selected || focused) ? Qt::blue : Qt::black);
+        const bool focusedAlone = dbgMei->currentRecNo() == row && (!sel || !sel->hasSelection());
+        return QColor((selected || focusedAlone) ? Qt::blue : Qt::black);
     }
     if (role == Qt::FontRole)
         return dbgMei->font();
@@ -537,7 +551,13 @@ void TFrmMainSelect::ResizeColumns()
         return;
     int sum = 0;
     for (int i = 0; i < kColumnCount - 1; ++i) {
-        const int w = m_largeFont ? kColumns[i].large : kColumns[i].regular;
+        const ColumnDef &c = kColumns[i];
+        int w = m_largeFont ? c.large : c.regular;
+        // The marks and short labels must show whole whatever the font's
+        // width; a column that is too narrow for them grows.
+        if (c.labels)
+            w = std::max(w, dbgMei->widthToShow(QString::fromUtf8(c.labels).split(QLatin1Char('|')),
+                                                QString::fromUtf8(c.title)));
         dbgMei->setColumnWidth(i, w);
         sum += w;
     }

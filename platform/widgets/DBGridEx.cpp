@@ -1,8 +1,14 @@
 #include "widgets/DBGridEx.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cmath>
 
 TDatasetModel::TDatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -73,6 +79,24 @@ QVariant TDatasetModel::headerData(int section, Qt::Orientation o, int role) con
     return QAbstractTableModel::headerData(section, o, role);
 }
 
+namespace {
+
+// Paints a selected cell as an unselected one: the row's own background and
+// text colour stay visible.
+class PlainSelectionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_Selected;
+    }
+};
+
+}  // namespace
+
 TDBGridEx::TDBGridEx(QWidget *parent) : QTableView(parent), m_model(new TDatasetModel(this))
 {
     setModel(m_model);
@@ -83,6 +107,11 @@ TDBGridEx::TDBGridEx(QWidget *parent) : QTableView(parent), m_model(new TDataset
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    // A text wider than its cell is cut at the cell's edge, never replaced by
+    // "…": a two-character mark in a narrow column must stay readable.
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridEx::titleClick);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { Q_EMIT recordActivated(i.row()); });
@@ -163,6 +192,28 @@ void TDBGridEx::setTopRecNo(int row)
         return;
     verticalScrollBar()->setValue(row);
     scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TDBGridEx::setPlainSelection(bool on)
+{
+    QAbstractItemDelegate *old = itemDelegate();
+    setItemDelegate(on ? new PlainSelectionDelegate(this) : new QStyledItemDelegate(this));
+    if (old && old->parent() == this)
+        old->deleteLater();
+}
+
+int TDBGridEx::widthToShow(const QStringList &cellTexts, const QString &title) const
+{
+    // The style keeps a margin left and right of a cell's text; a title only
+    // needs to stay inside its section.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const QFontMetricsF cells(font());
+    qreal w = 0;
+    for (const QString &t : cellTexts)
+        w = std::max(w, cells.horizontalAdvance(t) + 2 * margin);
+    if (!title.isEmpty())
+        w = std::max(w, QFontMetricsF(horizontalHeader()->font()).horizontalAdvance(title) + 2);
+    return int(std::ceil(w)) + 1;  // the grid line
 }
 
 void TDBGridEx::keyPressEvent(QKeyEvent *e)

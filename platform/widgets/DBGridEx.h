@@ -85,6 +85,14 @@ public:
     int topRecNo() const;
     void setTopRecNo(int row);
 
+    // Selected rows are painted like the others, in the colours rowStyle
+    // gives (no highlight bar): for lists whose row colours carry meaning.
+    void setPlainSelection(bool on);
+
+    // Width a column needs so that each of `cellTexts` (at the grid's font)
+    // and `title` (at the header's font) show whole.
+    int widthToShow(const QStringList &cellTexts, const QString &title) const;
+
 Q_SIGNALS:
     void titleClicked(int column, const QString &fieldName);
     void recordActivated(int row);  // double click or Enter on a row

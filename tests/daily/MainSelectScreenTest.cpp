@@ -2,6 +2,7 @@
 // re-read that keeps the view, and the actions on a row.
 
 #include "DailyFixture.h"
+#include "GridPaint.h"
 #include "FrmInpHyoukaU.h"
 #include "FrmMainMenuU.h"
 #include "FrmMainSelectU.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -225,6 +228,120 @@ TEST_F(MainSelectScreenTest, ListMarksColoursAndCount)
     EXPECT_FALSE(f->bbtnGai->isEnabled());
     EXPECT_FALSE(f->actGai->isVisible());
     EXPECT_FALSE(f->actInpHyo->isVisible());
+}
+
+TEST_F(MainSelectScreenTest, MarksAndLabelsShowWholeInTheirCellsAtBothFontSizes)
+{
+    // One stretch of every kind, each with its own evaluation, one on leave and one excluded.
+    const QByteArray start = today.addDays(-3).toString(QStringLiteral("yyyy-MM-dd 10:00")).toUtf8();
+    for (int k = 0; k <= 6; ++k) {
+        patient(10 + k, QStringLiteral("か%1").arg(k), QStringLiteral("患者%1").arg(k), k % 2, QStringLiteral("1950-01-01"));
+        Stretch s(10 + k, 10 + k, start.constData());
+        s.kind(k);
+        if (k == 6)
+            s.excluded();
+        stretch(s);
+        if (k <= 4)
+            evaluation(10 + k, k, todayAt("23:59"), 1);
+    }
+    evaluation(15, 5, todayAt("00:00"), 0, 1);  // kind 5 on leave
+    WriteIniInt(QStringLiteral("MAINSELECT"), QStringLiteral("RYO"), 1);  // kinds 5 and 6 listed
+
+    TFrmMainSelect *f = open();
+    f->resize(1600, 560);  // every column in view
+    ASSERT_EQ(f->list().recordCount(), 7);
+    const char *fields[] = {"SEXNM", "NDTM", "KARNM", "BKNM", "GAIMK", "KANMK", "HCUMK", "ICUMK", "KEAMK", "KAIMK", "JOGMK"};
+    for (bool large : {false, true}) {
+        f->SetFontSize(large);
+        QApplication::processEvents();
+        const QList<PaintedText> cells = paintCells(f->dbgMei);
+        int checked = 0;
+        for (int row = 0; row < f->list().recordCount(); ++row) {
+            for (const char *field : fields) {
+                const QString value = at(f, row, field);
+                if (value.isEmpty())
+                    continue;
+                int col = 0;
+                while (f->dbgMei->gridModel()->columns()[col].fieldName != QLatin1String(field))
+                    ++col;
+                const QRect cell = f->dbgMei->visualRect(f->dbgMei->model()->index(row, col));
+                QString shown;
+                QRectF box;
+                for (const PaintedText &t : cells)
+                    if (cell.contains(t.box.center().toPoint())) {
+                        shown += t.text;
+                        box = box.isNull() ? t.box : box.united(t.box);
+                    }
+                EXPECT_EQ(shown, value) << field << " row " << row << (large ? " large" : " regular");
+                EXPECT_GE(box.left() + 0.5, cell.left()) << field << " row " << row << (large ? " large" : " regular");
+                EXPECT_LE(box.right() - 0.5, cell.right() + 1) << field << " row " << row << (large ? " large" : " regular");
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 20);
+
+        // Titles too.
+        const QList<PaintedText> titles = paintHeader(f->dbgMei);
+        QHeaderView *h = f->dbgMei->horizontalHeader();
+        for (int col = 0; col < f->dbgMei->gridModel()->columnCount(); ++col) {
+            const QString title = f->dbgMei->gridModel()->columns()[col].title;
+            const int x = h->sectionViewportPosition(col), w = h->sectionSize(col);
+            QString shown;
+            for (const PaintedText &t : titles)
+                if (t.box.center().x() >= x && t.box.center().x() < x + w)
+                    shown += t.text;
+            EXPECT_EQ(shown, title) << col << (large ? " large" : " regular");
+        }
+    }
+}
+
+TEST_F(MainSelectScreenTest, SelectedRowsKeepTheirDayColourAndShowBlueText)
+{
+    patient(1, QStringLiteral("あ"), QStringLiteral("亜"), 0, QStringLiteral("1950-01-01"));
+    patient(2, QStringLiteral("い"), QStringLiteral("伊"), 0, QStringLiteral("1950-01-01"));
+    patient(3, QStringLiteral("う"), QStringLiteral("宇"), 0, QStringLiteral("1950-01-01"));
+    const QByteArray start = today.addDays(-3).toString(QStringLiteral("yyyy-MM-dd 10:00")).toUtf8();
+    for (int i = 1; i <= 3; ++i)
+        stretch(Stretch(i, i, start.constData()));
+    evaluation(1, 0, todayAt("23:59"), 1);
+
+    TFrmMainSelect *f = open();
+    ASSERT_EQ(f->list().recordCount(), 3);
+    const int nameCol = 4, emptyCol = 9;  // 退室日時: empty for open stretches
+    auto backgroundShown = [&](int row) {
+        const QImage img = f->dbgMei->viewport()->grab().toImage();
+        const QRect r = f->dbgMei->visualRect(f->dbgMei->model()->index(row, emptyCol));
+        return QColor(img.pixel(r.center()));
+    };
+    auto textColour = [&](int row) {
+        const QRect r = f->dbgMei->visualRect(f->dbgMei->model()->index(row, nameCol));
+        for (const PaintedText &t : paintCells(f->dbgMei))
+            if (r.contains(t.box.center().toPoint()))
+                return t.color;
+        return QColor();
+    };
+    struct Case {
+        const char *name;
+        QList<int> selected;  // rows selected; the first one current
+        int row;
+        QColor background;
+        QColor text;
+    } cases[] = {
+        {"current row, entered", {0}, 0, QColor(191, 223, 255), QColor(Qt::blue)},
+        {"current row, nothing entered", {1}, 1, QColor(255, 255, 179), QColor(Qt::blue)},
+        {"row outside the selection", {1}, 2, QColor(255, 255, 179), QColor(Qt::black)},
+        {"second row of a multi-selection", {1, 2}, 2, QColor(255, 255, 179), QColor(Qt::blue)},
+    };
+    for (const Case &c : cases) {
+        f->dbgMei->clearSelection();
+        f->dbgMei->setCurrentRecNo(c.selected.first());
+        for (int r : c.selected)
+            f->dbgMei->selectionModel()->select(f->dbgMei->model()->index(r, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QApplication::processEvents();
+        EXPECT_EQ(backgroundShown(c.row), c.background) << c.name;
+        EXPECT_EQ(textColour(c.row), c.text) << c.name;
+    }
 }
 
 TEST_F(MainSelectScreenTest, TitleClicksSortByTheRuleAndSurviveReloads)

@@ -489,3 +489,77 @@ TEST_F(SheetTest, FixedBodiesFollowTheOfficialLayout)
         EXPECT_DOUBLE_EQ(pg.findText(QStringLiteral("床上安静の指示"))->left, 230);
     }
 }
+
+TEST_F(SheetTest, TextsUnderTheFixedBodiesLineByLine)
+{
+    const QString n1a = QStringLiteral("Ａについては、評価日において実施されたモニタリング及び処置等の合計点数を記載する。");
+    const QString n1b = QStringLiteral("Ｂについては、評価日の状況に基づき判断した点数を合計して記載する。");
+    const QString g0a = QStringLiteral("モニタリング及び処置等に係る得点（Ａ得点）が２点以上、かつ患者の状況等に係る得点");
+    const QString g0b = QStringLiteral("（Ｂ得点）が３点以上。");
+    struct Line {
+        int x, y;
+        QString text;
+    };
+    struct Case {
+        const char *body;
+        void (*print)(TplPrev &);
+        QList<Line> lines;  // every text below the tables, top left corners
+    } cases[] = {
+        {"general before 2014", PrintSheetGeneralEra0,
+         {{200, 2340, QStringLiteral("注)")},
+          {300, 2340, QStringLiteral("一般病棟用の重症度・看護必要度に係る評価票の記入にあたっては、「一般病棟用の重症度・")},
+          {300, 2386, QStringLiteral("看護必要度に係る評価票　評価の手引き」に基づき行うこと。")},
+          {300, 2432, n1a},
+          {300, 2478, n1b},
+          {250, 2550, QStringLiteral("＜一般病棟用の重症度・看護必要度に係る基準＞")},
+          {300, 2596, g0a},
+          {300, 2642, g0b}}},
+        {"HCU before 2014", PrintSheetHcuEra0,
+         {{200, 2510, QStringLiteral("注)")},
+          {280, 2510, QStringLiteral("重症度・看護必要度に係る評価票の記入にあたっては、「重症度・看護必要度に係る評価票　評価の")},
+          {280, 2552, QStringLiteral("手引き」に基づき行うこと。")},
+          {280, 2594, n1a},
+          {280, 2636, n1b},
+          {250, 2700, QStringLiteral("＜重症度・看護必要度に係る基準＞")},
+          {280, 2742, QStringLiteral("モニタリング及び処置等に係る得点（Ａ得点）が３点以上、または患者の状況等に係る得点（Ｂ得点）")},
+          {280, 2784, QStringLiteral("が７点以上。")}}},
+        {"ICU before 2014", PrintSheetIcuEra0,
+         {{200, 2100, QStringLiteral("注)")},
+          {300, 2100, QStringLiteral("重症度に係る評価票の記入にあたっては、「重症度に係る評価票　評価の手引き」に基づ")},
+          {300, 2160, QStringLiteral("き行うこと。")},
+          {300, 2220, n1a},
+          {300, 2280, n1b},
+          {250, 2340, QStringLiteral("＜重症度に係る基準＞")},
+          {300, 2400, QStringLiteral("モニタリング及び処置等に係る得点（Ａ得点）が３点以上、または患者の状況等に係る得点")},
+          {300, 2460, QStringLiteral("（Ｂ得点）が３点以上。")}}},
+        {"general 2014", PrintSheetGeneralEra1,
+         {{250, 2550, QStringLiteral("＜一般病棟用の重症度、医療・看護必要度に係る基準＞")}, {300, 2596, g0a}, {300, 2642, g0b}}},
+        {"HCU 2014", PrintSheetHcuEra1,
+         {{250, 2700, QStringLiteral("＜ハイケアユニット用の重症度、医療・看護必要度に係る基準＞")},
+          {280, 2742, QStringLiteral("モニタリング及び処置等に係る得点（Ａ得点）が３点以上、かつ患者の状況等に係る得点（Ｂ得点）が")},
+          {280, 2784, QStringLiteral("７点以上。")}}},
+        {"ICU 2014", PrintSheetIcuEra1,
+         {{250, 2340, QStringLiteral("＜特定集中治療室用の重症度、医療・看護必要に係る基準＞")},
+          {300, 2400, QStringLiteral("モニタリング及び処置等に係る得点（Ａ得点）が３点以上、かつ患者の状況等に係る得点")},
+          {300, 2460, QStringLiteral("（Ｂ得点）が３点以上。")}}},
+        {"community care", PrintSheetCommunityCare, {}},
+        {"rehabilitation", PrintSheetRehab, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body);
+        auto p = newSheet();
+        c.print(*p);
+        QList<Line> drawn;
+        for (const Op *op : page(*p).textOps())
+            if (op->call.startsWith(QLatin1String("TextOut"))) {
+                EXPECT_DOUBLE_EQ(op->font.size, 11) << op->text.toStdString();
+                drawn << Line{int(op->left), int(op->top), op->text};
+            }
+        ASSERT_EQ(drawn.size(), c.lines.size());
+        for (int i = 0; i < drawn.size(); ++i) {
+            EXPECT_EQ(drawn[i].text, c.lines[i].text) << i;
+            EXPECT_EQ(drawn[i].x, c.lines[i].x) << c.lines[i].text.toStdString();
+            EXPECT_EQ(drawn[i].y, c.lines[i].y) << c.lines[i].text.toStdString();
+        }
+    }
+}
