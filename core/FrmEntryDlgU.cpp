@@ -71,6 +71,8 @@ TFrmEntryDlg::TFrmEntryDlg(QWidget *owner, const Layout &l) : QDialog(owner)
     buttons->addWidget(Button2);
     root->addLayout(buttons);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    // Fix the size now: the login works (and pumps events) inside its show.
+    root->activate();
 }
 
 bool TFrmEntryDlg::eventFilter(QObject *o, QEvent *e)

@@ -317,3 +317,12 @@ TEST_F(LoginTest, EnterMovesOnAndEscDoesNothing)
 }
 
 }  // namespace
+
+TEST_F(LoginTest, DialogHasItsFullSizeBeforeItIsShown)
+{
+    // The login connects and pumps events while it is being shown; its size
+    // must be settled before that, or the window is mapped at a stub size.
+    TFrmLogin login;
+    EXPECT_EQ(login.size(), login.sizeHint());
+    EXPECT_GE(login.width(), login.edtUser->minimumWidth());
+}
