@@ -45,20 +45,7 @@ struct Installer {
     }
     int count(const QString &sql) { return scalar(sql).toInt(); }
     // All rows, columns joined by '|', rows in the query's order.
-    QStringList rows(const QString &sql)
-    {
-        db::Query q(conn());
-        q.add(sql);
-        q.open();
-        QStringList out;
-        for (const auto &r : q.data().rows) {
-            QStringList cols;
-            for (const QVariant &v : r)
-                cols << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return testsupport::rowsOf(conn(), sql, QStringLiteral("NULL")); }
 };
 
 inline QString joined(const UiScript &ui) { return ui.texts().join(QLatin1Char('|')); }

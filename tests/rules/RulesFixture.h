@@ -83,20 +83,7 @@ protected:
     }
 
     // Every row of a query as "v1|v2|..." (NULL as "-").
-    QStringList rows(const QString &sql)
-    {
-        db::Query q(conn());
-        q.add(sql);
-        q.open();
-        QStringList out;
-        for (const auto &r : q.data().rows) {
-            QStringList f;
-            for (const QVariant &v : r)
-                f << (v.isNull() ? QStringLiteral("-") : v.toString());
-            out << f.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql) { return testsupport::rowsOf(conn(), sql, QStringLiteral("-")); }
 
     // Versions of the evaluations: INPKNO|RNO|NTKNO|NKBN|ACTKBN|day time.
     QStringList evalRows(const QString &where = QStringLiteral("TRUE"))

@@ -170,6 +170,21 @@ QString PgHarness::freshDatabase()
     return addService(name);
 }
 
+QStringList rowsOf(db::Connection &c, const QString &sql, const QString &nullText)
+{
+    db::Query q(c);
+    q.add(sql);
+    q.open();
+    QStringList out;
+    for (const auto &r : q.data().rows) {
+        QStringList cols;
+        for (const QVariant &v : r)
+            cols << (v.isNull() ? nullText : v.toString());
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 // ------------------------------------------------------------------ DbTest
 
 void DbTest::SetUp()

@@ -46,6 +46,9 @@ private:
     int m_counter = 0;
 };
 
+// Every row of a query as "v1|v2|...", NULL written as `nullText`.
+QStringList rowsOf(db::Connection &c, const QString &sql, const QString &nullText);
+
 // Base fixture: a fresh installed database and the connection ADOCPOST to it.
 class DbTest : public ::testing::Test {
 protected:
