@@ -2,6 +2,19 @@
 
 #include "DmMainU.h"
 
+int StretchDayBaseCode(const TStretchDays &s, const QDate &d)
+{
+    if (s.admission.isValid() && d < s.admission)
+        return dcOutsideStay;
+    if (s.discharge.isValid() && d > s.discharge)
+        return dcOutsideStay;
+    if (s.start.isValid() && d < s.start)
+        return dcOtherStretch;
+    if (s.TAIKBN != 0 && s.end.isValid() && d > s.end)
+        return dcOtherStretch;
+    return dcNone;
+}
+
 int DayCodeFromRows(const QVector<TDayEval> &rows)
 {
     if (rows.isEmpty())

@@ -26,6 +26,21 @@ struct TDayEval {
     int EFKFLG = 0;
 };
 
+// The dates of a stretch that decide a day's code before its evaluations
+// count (times of day cut off).
+struct TStretchDays {
+    QDate admission;   // admission day of the chain; null: admitted since ever
+    QDate discharge;   // discharge day of the chain; null: not discharged
+    QDate start;       // the stretch's first day
+    QDate end;         // the stretch's last day; null while open
+    int TAIKBN = 0;    // 0 open, 1 discharged, 2 transferred out
+};
+
+// Code of day `d` of a stretch without its evaluations: 0 before the
+// admission or after the discharge, 5 in another stretch of the stay, else 3.
+// The admission, discharge, first and last days are inside (3).
+int StretchDayBaseCode(const TStretchDays &s, const QDate &d);
+
 // Code of a day from its current evaluations (any kind), in any order:
 // a valid evaluation that is no placeholder decides (1, or 6 from the EF
 // import); else a placeholder gives 4; else any row gives 2; none gives 3.

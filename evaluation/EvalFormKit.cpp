@@ -1,8 +1,11 @@
 #include "EvalFormKit.h"
 
+#include "DmMainU.h"
+#include "db/Db.h"
 #include "ui/Ui.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 
 namespace evalform {
@@ -57,6 +60,28 @@ TDayButtons dayButtons(QWidget *parent)
     };
     return {make("btnFBef", QStringLiteral("前日")), make("btnFToday", QStringLiteral("本日")),
             make("btnFAft", QStringLiteral("翌日"))};
+}
+
+void fillCodeCombo(QComboBox *cmb, const QString &sql, const QString &codeField, const QString &nameField)
+{
+    db::Query q(dmMAIN->ADOCPOST);
+    q.add(sql);
+    db::Dataset &d = q.open();
+    cmb->clear();
+    cmb->addItem(QStringLiteral("全て"), 0);
+    for (d.first(); !d.eof(); d.next())
+        cmb->addItem(d.asStr(nameField), d.asInt(codeField));
+}
+
+void selectByCode(QComboBox *cmb, int code)
+{
+    const int i = cmb->findData(code);
+    cmb->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+int comboCode(const QComboBox *cmb)
+{
+    return cmb->currentIndex() < 0 ? 0 : cmb->currentData().toInt();
 }
 
 void showFailure(const std::exception &ex, QWidget *parent)

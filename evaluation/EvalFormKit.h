@@ -8,6 +8,7 @@
 
 #include <exception>
 
+class QComboBox;
 class QPushButton;
 class QWidget;
 
@@ -47,6 +48,14 @@ struct TDayButtons {
     QPushButton *aft;
 };
 TDayButtons dayButtons(QWidget *parent);
+
+// Pickers of a code: "全て" (code 0) followed by the rows that `sql` reads
+// (code field, name field) on the main connection.
+void fillCodeCombo(QComboBox *cmb, const QString &sql, const QString &codeField, const QString &nameField);
+// Selects the item of `code`, or "全て" when none has it.
+void selectByCode(QComboBox *cmb, int code);
+// Code of the picked item; 0 when nothing or "全て" is picked.
+int comboCode(const QComboBox *cmb);
 
 // Shows an unexpected failure of a handler with the caption "RIV2".
 void showFailure(const std::exception &ex, QWidget *parent);

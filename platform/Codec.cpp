@@ -62,4 +62,29 @@ bool cp932ToLines(const QByteArray &bytes, QStringList &lines)
     return true;
 }
 
+QString cutToCp932Bytes(const QString &text, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return QString();
+    int used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        int bytes = 2;
+        if (len == 1 && text[i].unicode() < 0x80) {
+            bytes = 1;
+        } else {
+            QStringEncoder one("CP932", QStringConverter::Flag::Stateless);
+            const QByteArray b = one.encode(text.mid(i, len));
+            if (!one.hasError() && !b.isEmpty())
+                bytes = int(b.size());
+        }
+        if (used + bytes > maxBytes)
+            break;
+        used += bytes;
+        i += len;
+    }
+    return text.left(i);
+}
+
 }  // namespace codec

@@ -22,4 +22,9 @@ EncodeResult linesToCp932(const QStringList &lines);
 // Splits CP932 text into lines, accepting CR LF, LF or CR.
 bool cp932ToLines(const QByteArray &bytes, QStringList &lines);
 
+// The longest head of `text` that takes at most `maxBytes` bytes in CP932,
+// never ending inside a character (a double-byte character that would not fit
+// whole is left out). A character CP932 cannot hold counts as two bytes.
+QString cutToCp932Bytes(const QString &text, int maxBytes);
+
 }  // namespace codec

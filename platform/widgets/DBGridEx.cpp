@@ -67,6 +67,11 @@ QVariant TDatasetModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(c.alignment);
+    if (cellStyle) {
+        const QVariant v = cellStyle(index.row(), index.column(), role);
+        if (v.isValid())
+            return v;
+    }
     if (rowStyle)
         return rowStyle(index.row(), role);
     return {};

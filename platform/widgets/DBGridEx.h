@@ -45,6 +45,8 @@ public:
 
     // Optional colouring of a whole row (background), by record number.
     std::function<QVariant(int row, int role)> rowStyle;
+    // Optional look of one cell; an invalid result falls back to rowStyle.
+    std::function<QVariant(int row, int column, int role)> cellStyle;
 
 private:
     QList<TGridColumn> m_cols;
