@@ -18,6 +18,12 @@ void LockEvaluationNumbering(db::Query &q)
     q.close();
 }
 
+QString NextEvaluationNumberExpr()
+{
+    return QStringLiteral("(GREATEST((SELECT COALESCE(MAX(\"INPKNO\"), 0) FROM \"RIV2\".\"D_INPDT\"),"
+                          " (SELECT COALESCE(MAX(\"INPKNO\"), 0) FROM \"RIV2\".\"B_INPDT\")) + 1)");
+}
+
 void InsertPlaceholderEvaluation(db::Query &q, int NTKNO, int BKSYU, int ACTKBN, const QString &NDTM,
                                  bool stampUpdate)
 {
@@ -29,12 +35,12 @@ void InsertPlaceholderEvaluation(db::Query &q, int NTKNO, int BKSYU, int ACTKBN,
     q.add(QStringLiteral("  \"B01\",\"B02\",\"B03\",\"B04\",\"B05\",\"B06\",\"B07\",\"B08\",\"B09\",\"B10\",\"B11\",\"B12\",\"B13\","));
     q.add(QStringLiteral("  \"C01\",\"C02\",\"C03\",\"C04\",\"C05\",\"C06\",\"C07\",\"C08\",\"C09\","));
     q.add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-    q.add(QStringLiteral("SELECT COALESCE(MAX(\"INPKNO\"), 0) + 1, 1, CAST(:NTKNO AS integer), 1, CAST(:BKSYU AS integer),"));
+    q.add(QStringLiteral("SELECT ") + NextEvaluationNumberExpr()
+          + QStringLiteral(", 1, CAST(:NTKNO AS integer), 1, CAST(:BKSYU AS integer),"));
     q.add(QStringLiteral("  CAST(:ACTKBN AS integer), TO_TIMESTAMP(:NDTM,'YYYY-MM-DD HH24:MI:SS'), NULL, 1,"));
     q.add(QStringLiteral("  0,0,0,0,0,0,0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,0,0,0,0, 0,0,0,0,0,0,0,0,0,"));
     q.add(stampUpdate ? QStringLiteral("  NOW(), CAST(:INSUSERID AS varchar), NOW(), CAST(:UPDUSERID AS varchar)")
                       : QStringLiteral("  NOW(), CAST(:INSUSERID AS varchar), NULL, NULL"));
-    q.add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\""));
     q.setInt(QStringLiteral("NTKNO"), NTKNO);
     q.setInt(QStringLiteral("BKSYU"), BKSYU);
     q.setInt(QStringLiteral("ACTKBN"), ACTKBN);

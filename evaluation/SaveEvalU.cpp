@@ -62,9 +62,9 @@ int NextEvaluationNumber(db::Query &q)
 {
     LockEvaluationNumbering(q);
     q.clear();
-    q.add(QStringLiteral("SELECT \"INPKNO\" AS MINPKNO FROM \"RIV2\".\"D_INPDT\" ORDER BY \"INPKNO\" DESC OFFSET 0 LIMIT 1"));
+    q.add(QStringLiteral("SELECT ") + NextEvaluationNumberExpr() + QStringLiteral(" AS MINPKNO"));
     const db::Dataset &d = q.open();
-    const int no = d.isEmpty() ? 1 : d.asInt(QStringLiteral("MINPKNO")) + 1;
+    const int no = d.asInt(QStringLiteral("MINPKNO"));
     q.close();
     return no;
 }

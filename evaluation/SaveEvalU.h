@@ -41,8 +41,8 @@ void LockStretchEvaluations(db::Query &q, int NTKNO);
 // ("yyyy-mm-dd hh:nn:ss"); exceptINPKNO 0 for a new evaluation.
 bool HasEvaluationAtTime(db::Query &q, int NTKNO, int BKSYU, const QString &NDTM, int exceptINPKNO);
 
-// Highest INPKNO of every row, any version or state, + 1 (1 when empty);
-// takes the numbering lock first.
+// Highest INPKNO of every row of D_INPDT and B_INPDT, any version or state,
+// + 1 (1 when empty); takes the numbering lock first.
 int NextEvaluationNumber(db::Query &q);
 
 // D_INPDT row: RNO 1 for a new evaluation, else the next version of INPKNO.
