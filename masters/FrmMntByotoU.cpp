@@ -1,6 +1,7 @@
 #include "FrmMntByotoU.h"
 
 #include "CommonU.h"
+#include "FrmOutByotoRoomU.h"
 #include "MntMenuLinks.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
@@ -20,7 +21,6 @@ TFrmMntByoto::TFrmMntByoto(QWidget *owner) : TFrmMntMaster(owner)
     bbtnOut = obase::bottomButton(QStringLiteral("出力処理"), "bbtnOut", QString(), pnlBottom);
     addBottomButton(bbtnOut);
     connect(bbtnOut, &QPushButton::clicked, this, &TFrmMntByoto::bbtnOutClick);
-    bbtnOut->setEnabled(false);
 }
 
 QList<TGridColumn> TFrmMntByoto::gridColumns() const
@@ -118,4 +118,5 @@ void TFrmMntByoto::deleteRow(db::Query &q, const db::Dataset &d, int row)
 
 void TFrmMntByoto::bbtnOutClick()
 {
+    OpenWardRoomList(this);
 }

@@ -1,6 +1,7 @@
 #include "FrmMntRoomU.h"
 
 #include "CommonU.h"
+#include "FrmOutByotoRoomU.h"
 #include "MntMenuLinks.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
@@ -65,7 +66,6 @@ TFrmMntRoom::TFrmMntRoom(QWidget *owner) : TFrmMntMaster(owner)
     bbtnOut = obase::bottomButton(QStringLiteral("出力処理"), "bbtnOut", QString(), pnlBottom);
     addBottomButton(bbtnOut);
     connect(bbtnOut, &QPushButton::clicked, this, &TFrmMntRoom::bbtnOutClick);
-    bbtnOut->setEnabled(false);
     connect(cmbByo, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             cmbByoChange();
@@ -242,4 +242,5 @@ void TFrmMntRoom::cmbBKSYUDropDown()
 
 void TFrmMntRoom::bbtnOutClick()
 {
+    OpenWardRoomList(this);
 }
