@@ -7,10 +7,12 @@
 #include "FrmMntRoomU.h"
 #include "FrmOutByotoRoomU.h"
 #include "print/Document.h"
+#include "print/Render.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -195,6 +197,29 @@ TEST_F(WardRoomListTest, FortyRowsAPageWardRepeatedOnTheNext)
     EXPECT_EQ(p2.findText(QStringLiteral("1"))->y1, 365);
     // The display column only when every row is listed.
     EXPECT_FALSE(p1.hasText(QStringLiteral("表示・非表示")));
+}
+
+TEST_F(WardRoomListTest, PdfOfSecondPageShowsItsWard)
+{
+    exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_ROOM\""));
+    for (int i = 1; i <= 41; ++i)
+        room(1, 100 + i, QStringLiteral("室%1").arg(i));
+    TFrmOutByotoRoom *f = open();
+    f->PrintList();
+    ASSERT_EQ(ui.previews.size(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    QString error;
+    ASSERT_TRUE(print::writePdf(*ui.previews.first(), pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                           QStringLiteral("2"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("東病棟"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("室41"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2頁"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("室40"))) << text.toStdString();
 }
 
 TEST_F(WardRoomListTest, FortyRowsFillOnePage)
