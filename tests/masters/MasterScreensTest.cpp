@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTest>
 #include <memory>
 
 namespace masterstest {
@@ -454,6 +455,27 @@ TEST_F(MasterScreensTest, OpenedFromTheMasterMenu)
         QWidget owner;
         op(owner);
         EXPECT_EQ(seen, c.title) << c.button;
+    }
+}
+
+}  // namespace
+}  // namespace masterstest
+
+namespace masterstest {
+namespace {
+
+TEST_F(MastersTest, CodeEditTakesOneToTheLargestKey)
+{
+    struct Case {
+        const char *typed;
+        int value;
+    };
+    const Case cases[] = {{"2147483647", 2147483647}, {"21474836479", 2147483647}, {"-5", 5}, {"0", 0}};
+    TFrmMntByoto f;
+    for (const Case &c : cases) {
+        f.nedtCD->clear();
+        QTest::keyClicks(f.nedtCD, QString::fromLatin1(c.typed));
+        EXPECT_EQ(f.nedtCD->value(), c.value) << c.typed;
     }
 }
 
