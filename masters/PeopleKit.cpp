@@ -1,0 +1,154 @@
+#include "PeopleKit.h"
+
+#include "Codec.h"
+#include "print/plPrev.h"
+#include "ui/Ui.h"
+#include "widgets/FocusColor.h"
+#include "widgets/plDateEdit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSaveFile>
+
+namespace peoplekit {
+
+TRadioGroup::TRadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent)
+    : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
+{
+    auto *g = new QGridLayout(this);
+    g->setContentsMargins(6, 2, 6, 2);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        b->setObjectName(QStringLiteral("item%1").arg(i));
+        m_group->addButton(b, i);
+        g->addWidget(b, i / std::max(1, columns), i % std::max(1, columns));
+    }
+    if (!items.isEmpty())
+        m_group->button(0)->setChecked(true);
+    connect(m_group, &QButtonGroup::idClicked, this, &TRadioGroup::clicked);
+}
+
+int TRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int i)
+{
+    if (QAbstractButton *b = m_group->button(i)) {
+        b->setChecked(true);
+    } else if (QAbstractButton *c = m_group->checkedButton()) {
+        m_group->setExclusive(false);
+        c->setChecked(false);
+        m_group->setExclusive(true);
+    }
+}
+
+TCheckedDate::TCheckedDate(QWidget *parent) : QWidget(parent)
+{
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    check = new QCheckBox(this);
+    check->setObjectName(QStringLiteral("check"));
+    edit = new QDateEdit(QDate::currentDate(), this);
+    edit->setObjectName(QStringLiteral("edit"));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    l->addWidget(check);
+    l->addWidget(edit, 1);
+    QObject::connect(check, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+    edit->setEnabled(false);
+}
+
+bool TCheckedDate::checked() const { return check->isChecked(); }
+void TCheckedDate::setChecked(bool on) { check->setChecked(on); edit->setEnabled(on); }
+QDate TCheckedDate::date() const { return edit->date(); }
+void TCheckedDate::setDate(const QDate &d) { edit->setDate(d); }
+
+namespace {
+class ShareWidths : public QObject {
+public:
+    ShareWidths(TDBGridEx *g, const QList<double> &s, int minus) : QObject(g), m_grid(g), m_shares(s), m_minus(minus) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            applyShareWidths(m_grid, m_shares, m_minus);
+        return false;
+    }
+
+private:
+    TDBGridEx *m_grid;
+    QList<double> m_shares;
+    int m_minus;
+};
+}  // namespace
+
+void applyShareWidths(TDBGridEx *grid, const QList<double> &shares, int minus)
+{
+    const int w = grid->width() - minus;
+    for (int i = 0; i < shares.size(); ++i)
+        grid->setColumnWidth(i, std::max(0, int(w * shares[i])));
+}
+
+void installShareWidths(TDBGridEx *grid, const QList<double> &shares, int minus)
+{
+    grid->installEventFilter(new ShareWidths(grid, shares, minus));
+    applyShareWidths(grid, shares, minus);
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    widgets::installFocusColor(e);
+    return e;
+}
+
+QLabel *caption(QWidget *parent, const QString &text)
+{
+    return new QLabel(text, parent);
+}
+
+QString EraDate(const QDate &d)
+{
+    if (!d.isValid())
+        return QString();
+    return jpera::format(d, QStringLiteral("gge年m月d日"));
+}
+
+void ShrinkToFit(TplPrev &prev, const QString &text, int width, double start, double minimum)
+{
+    double size = start;
+    prev.FontSize(size);
+    while (prev.Canvas().TextWidth(text) > width && size - 1 >= minimum) {
+        size -= 1;
+        prev.FontSize(size);
+    }
+}
+
+bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &lines)
+{
+    const codec::EncodeResult enc = codec::linesToCp932(lines);
+    if (!enc.ok) {
+        Ui::warn(QStringLiteral("CSVファイルに出力できない文字が含まれています：") + enc.badChars, QStringLiteral("RIV2"),
+                 parent);
+        return false;
+    }
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
+        Ui::warn(QStringLiteral("CSVファイルを保存できませんでした。\n") + fileName, QStringLiteral("RIV2"), parent);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace peoplekit

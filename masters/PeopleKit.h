@@ -1,0 +1,74 @@
+#pragma once
+// Small pieces shared by the user and staff screens: a radio group with an
+// item index, grid columns sized as shares of the grid width, labelled rows.
+
+#include "widgets/DBGridEx.h"
+
+#include <QGroupBox>
+#include <QDate>
+#include <QList>
+#include <QStringList>
+
+class QButtonGroup;
+class QCheckBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class TplPrev;
+
+namespace peoplekit {
+
+// Radio group whose item index is the stored value (TRadioGroup stand-in).
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent = nullptr);
+    int itemIndex() const;
+    void setItemIndex(int i);
+    QButtonGroup *group() const { return m_group; }
+
+Q_SIGNALS:
+    void clicked(int index);
+
+private:
+    QButtonGroup *m_group;
+};
+
+// Date picker with a tick box (unticked: no date), long date format.
+class TCheckedDate : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCheckedDate(QWidget *parent = nullptr);
+    QCheckBox *check;
+    QDateEdit *edit;
+    bool checked() const;
+    void setChecked(bool on);
+    QDate date() const;
+    void setDate(const QDate &d);
+    // The date when ticked, else a null date.
+    QDate value() const { return checked() ? date() : QDate(); }
+};
+
+// Column widths as (grid width - `minus`) x share, truncated, again on every
+// resize of the grid.
+void installShareWidths(TDBGridEx *grid, const QList<double> &shares, int minus = 22);
+void applyShareWidths(TDBGridEx *grid, const QList<double> &shares, int minus = 22);
+
+// A line edit named `name` with a maximum length and the focus colour.
+QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength);
+// A caption label.
+QLabel *caption(QWidget *parent, const QString &text);
+
+// Date as shown by the staff screens: gge"年"m"月"d"日", empty without one.
+QString EraDate(const QDate &d);
+
+// Draws nothing: sets the preview's font size to fit `text` into `width`,
+// starting at `start` and going down a point at a time, not below `minimum`.
+void ShrinkToFit(TplPrev &prev, const QString &text, int width, double start, double minimum);
+
+// Writes `lines` as CP932 with CR LF to `fileName`. A character CP932 cannot
+// hold or a failed write is reported and leaves no file; false then.
+bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &lines);
+
+}  // namespace peoplekit

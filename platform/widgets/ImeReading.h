@@ -1,0 +1,39 @@
+#pragma once
+// Reading capture of a typed name: the Windows input method handed over the
+// reading of each committed conversion; on Linux the reading is the last
+// all-kana pre-edit text seen before the commit. One event filter serves
+// every name edit that fills a reading field; the reading field stays an
+// ordinary editable field, since not every input method shows its pre-edit.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QLineEdit;
+
+namespace widgets {
+
+// True when `s` is not empty and consists of kana only (hiragana, katakana,
+// half-width katakana, prolonged sound and voicing marks).
+bool IsAllKana(const QString &s);
+
+// What one input-method event does to the reading. `kana` is the reading
+// kept from this composition so far (updated here).
+// Returns the text to append to the reading field: the kept reading when the
+// event commits text (kana committed as it stands being its own reading), one
+// blank when a commit comes without a reading, and nothing otherwise.
+QString ImeReadingStep(QString &kana, const QString &preedit, const QString &commit);
+
+// Watches `nameEdit` and appends each committed reading to `readingEdit`.
+class TImeReadingFilter : public QObject {
+    Q_OBJECT
+public:
+    TImeReadingFilter(QLineEdit *nameEdit, QLineEdit *readingEdit);
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QPointer<QLineEdit> m_reading;
+    QString m_kana;
+};
+
+}  // namespace widgets
