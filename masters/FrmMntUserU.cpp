@@ -5,6 +5,7 @@
 #include "FrmOutUserU.h"
 #include "FrmReUserU.h"
 #include "FrmSrcShokuU.h"
+#include "MntMenuLinks.h"
 #include "PeopleKit.h"
 #include "UserStore.h"
 #include "ui/Ui.h"
@@ -20,6 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+// Master-menu button "ユーザーメンテ".
+RIV2_MNT_MENU_SCREEN(bbtn01, MntMenuModal<TFrmMntUser>());
 
 namespace {
 const QString kRIV2 = QStringLiteral("RIV2");
