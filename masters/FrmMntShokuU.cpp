@@ -126,7 +126,10 @@ TFrmMntShoku::TFrmMntShoku(QWidget *owner) : TFrmOBase(owner)
         bl->insertStretch(0, 1);
     }
 
-    new widgets::TImeReadingFilter(edtName, edtKana);
+    // The reading arrives as the Windows input method handed it over: in
+    // half-width katakana, as the staff search and the imports expect it.
+    new widgets::TImeReadingFilter(edtName, edtKana,
+                                   [](const QString &r) { return MapString(r, mapKatakana | mapHalfWidth); });
     connect(edtName, &QLineEdit::textChanged, this, &TFrmMntShoku::edtNameChange);
     nedtCD->installEventFilter(this);
     pdeBirth->installEventFilter(this);

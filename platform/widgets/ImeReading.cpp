@@ -38,8 +38,9 @@ QString ImeReadingStep(QString &kana, const QString &preedit, const QString &com
     return piece;
 }
 
-TImeReadingFilter::TImeReadingFilter(QLineEdit *nameEdit, QLineEdit *readingEdit)
-    : QObject(nameEdit), m_reading(readingEdit)
+TImeReadingFilter::TImeReadingFilter(QLineEdit *nameEdit, QLineEdit *readingEdit,
+                                     std::function<QString(const QString &)> form)
+    : QObject(nameEdit), m_reading(readingEdit), m_form(std::move(form))
 {
     nameEdit->installEventFilter(this);
 }
@@ -50,7 +51,7 @@ bool TImeReadingFilter::eventFilter(QObject *o, QEvent *e)
         const auto *ime = static_cast<QInputMethodEvent *>(e);
         const QString piece = ImeReadingStep(m_kana, ime->preeditString(), ime->commitString());
         if (!piece.isEmpty())
-            m_reading->setText(m_reading->text() + piece);
+            m_reading->setText(m_reading->text() + (m_form ? m_form(piece) : piece));
     }
     return QObject::eventFilter(o, e);
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 
@@ -24,15 +25,19 @@ bool IsAllKana(const QString &s);
 // blank when a commit comes without a reading, and nothing otherwise.
 QString ImeReadingStep(QString &kana, const QString &preedit, const QString &commit);
 
-// Watches `nameEdit` and appends each committed reading to `readingEdit`.
+// Watches `nameEdit` and appends each committed reading to `readingEdit`,
+// passed through `form` when given (e.g. to the half-width katakana the
+// Windows input method delivered).
 class TImeReadingFilter : public QObject {
     Q_OBJECT
 public:
-    TImeReadingFilter(QLineEdit *nameEdit, QLineEdit *readingEdit);
+    TImeReadingFilter(QLineEdit *nameEdit, QLineEdit *readingEdit,
+                      std::function<QString(const QString &)> form = {});
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     QPointer<QLineEdit> m_reading;
+    std::function<QString(const QString &)> m_form;
     QString m_kana;
 };
 

@@ -242,7 +242,7 @@ TEST_F(StaffMasterTest, TheNameEditFillsTheReadingFromTheInputMethod)
     ime(QStringLiteral("花子"), QString());
     ime(QString(), QStringLiteral("花子"));
     EXPECT_EQ(f->edtName->text(), QStringLiteral("看護花子"));
-    EXPECT_EQ(f->edtKana->text(), QStringLiteral("かんごはなこ"));
+    EXPECT_EQ(f->edtKana->text(), QStringLiteral("ｶﾝｺﾞﾊﾅｺ"));
     // The reading stays editable; emptying the name empties it.
     f->edtKana->setText(QStringLiteral("カンゴハナコ"));
     EXPECT_EQ(f->edtKana->text(), QStringLiteral("カンゴハナコ"));
