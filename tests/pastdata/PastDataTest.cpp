@@ -14,8 +14,10 @@
 #include "widgets/WakuLabel.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <cstdio>
 
 using namespace testsupport;
 
@@ -437,4 +439,33 @@ TEST_F(PastDataTest, HelpPopUpsCarryTheirTexts)
                                  QStringLiteral("過去の評価入力等の情報を退避領域に移動することで日常業務のレスポンスを改善します。"),
                                  QStringLiteral("過去データ復元処理説明"),
                                  QStringLiteral("過去データ退避処理で退避したデータを通常使用可能なデータとして戻します。")}));
+}
+
+// Three years of a 300-bed hospital: about 330,000 evaluation versions with
+// two sub-item rows and a basis row each move out and back, each direction
+// in one transaction of a handful of statements. Run by hand (it takes a
+// while): --gtest_also_run_disabled_tests --gtest_filter=*HospitalYears*
+TEST_F(PastDataTest, DISABLED_HospitalYearsMoveOutAndBack)
+{
+    exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\", \"NDTM\", \"GAI\")"
+                        " SELECT g, 1, g / 20, 1, 0, 1, TIMESTAMPTZ '2020-01-01 10:00' + (g % 1095) * INTERVAL '1 day', 0"
+                        " FROM generate_series(1, 330000) g"));
+    exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTU\" (\"INPKNO\", \"BKSYU\", \"AB\", \"HYNO\", \"POS\", \"RNO\", \"NKBN\")"
+                        " SELECT g, 0, 0, h, 1, 1, 1 FROM generate_series(1, 330000) g, (VALUES (10), (20)) v(h)"));
+    exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTK\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\")"
+                        " SELECT g, 1, g / 20, 1 FROM generate_series(1, 330000) g"));
+    exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\", \"NDTM\", \"GAI\")"
+                        " VALUES (400000, 1, 1, 1, 0, 1, '2024-01-01 10:00', 0)"));
+    exec(QStringLiteral("ANALYZE"));
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(moveOut(QDate(2022, 12, 31)));
+    const qint64 out = t.restart();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"RIV2\".\"B_INPDT\"")), 330000);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"RIV2\".\"B_INPDTU\"")), 660000);
+    t.restart();
+    ASSERT_TRUE(moveBack(QDate(2020, 1, 1), QDate(2022, 12, 31)));
+    const qint64 back = t.elapsed();
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM \"RIV2\".\"D_INPDTK\"")), 330000);
+    std::printf("move out %lld ms, back %lld ms\n", static_cast<long long>(out), static_cast<long long>(back));
 }
