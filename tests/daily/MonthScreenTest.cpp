@@ -5,6 +5,7 @@
 #include "DayCodeU.h"
 #include "FrmMainMenuU.h"
 #include "FrmMainSelect2U.h"
+#include "FrmMainSelectU.h"
 #include "FrmSelInpU.h"
 #include "IniFile.h"
 #include "ui/Ui.h"
@@ -339,6 +340,45 @@ TEST_F(MonthScreenTest, TitleClicksSortByTheRuleOfTheLists)
     // A re-read keeps the order.
     f->bbtnRefreshClick();
     EXPECT_EQ(f->list().value(f->list().recordCount() - 1, QStringLiteral("ID")).toInt(), 1);
+}
+
+TEST_F(MonthScreenTest, FebruaryHidesItsMissingDaysAndARepairRunsFirstWhenCustomised)
+{
+    TFrmMainSelect2 *f = openJune();
+    int repairs = 0;
+    MainSelectLinks().RepairAdmissionChains = [&repairs] { ++repairs; };
+    gintCustKbn = 1;
+    f->pdeYM->setDate(QDate(2025, 2, 1));
+    f->bbtnRefreshClick();
+    gintCustKbn = 0;
+    MainSelectLinks().RepairAdmissionChains = nullptr;
+    EXPECT_EQ(repairs, 1);
+    EXPECT_FALSE(f->dbgMei->isColumnHidden(7 + 28));
+    for (int d : {29, 30, 31})
+        EXPECT_TRUE(f->dbgMei->isColumnHidden(7 + d)) << d;
+    ASSERT_EQ(f->list().recordCount(), 1);  // stretch 3, still open
+    EXPECT_EQ(stored(3, 28), dcNone);
+    EXPECT_EQ(stored(3, 29), dcOutsideStay);
+    f->pdeYM->setDate(QDate(2024, 2, 1));
+    f->bbtnRefreshClick();
+    EXPECT_FALSE(f->dbgMei->isColumnHidden(7 + 29));
+    EXPECT_TRUE(f->dbgMei->isColumnHidden(7 + 30));
+}
+
+TEST_F(MonthScreenTest, AFailedWriteKeepsTheGridAndTheTable)
+{
+    TFrmMainSelect2 *f = openJune();
+    exec(QStringLiteral("ALTER TABLE \"T_HYOUKA\" ADD CONSTRAINT \"NO3\" CHECK (\"D20\" <> 3) NOT VALID"));
+    f->btnMAftClick();  // July would write a 3 on the 20th
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].kind, Ui::Kind::Warning);
+    EXPECT_EQ(ui.messages[0].caption, QStringLiteral("評価入力月別選択"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("期間データ書込に失敗しました。"));
+    EXPECT_FALSE(f->lblProgress->isVisible());
+    EXPECT_EQ(f->list().recordCount(), 3);  // June's rows
+    EXPECT_EQ(text(f, 1, 2), QStringLiteral("○"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"T_HYOUKA\"")), 3);
+    EXPECT_FALSE(conn().inTransaction());
 }
 
 TEST(YearMonthEdit, ReadsEraAndWesternMonths)
