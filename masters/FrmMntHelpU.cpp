@@ -1,0 +1,309 @@
+#include "FrmMntHelpU.h"
+
+#include "Codec.h"
+#include "CommonU.h"
+#include "EvalFormKit.h"
+#include "MntMasterKit.h"
+#include "MntMenuLinks.h"
+#include "ui/Ui.h"
+#include "widgets/DBGridEx.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+// Master-menu button "定義・判断基準・留意点メンテ".
+RIV2_MNT_MENU_SCREEN(bbtn03, MntMenuModal<TFrmMntHelp>());
+
+namespace {
+const QString kCaption = QStringLiteral("定義・判断基準・留意点メンテナンス");
+
+QPlainTextEdit *memo(QVBoxLayout *into, QWidget *parent, const QString &label, const char *name)
+{
+    into->addWidget(new QLabel(label, parent));
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(QLatin1String(name));
+    into->addWidget(m, 1);
+    return m;
+}
+
+// Memo text with CR LF line ends, as the other screens store it.
+QString memoText(const QPlainTextEdit *m)
+{
+    QString s = m->toPlainText();
+    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return s;
+}
+void setMemoText(QPlainTextEdit *m, QString s)
+{
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m->setPlainText(s);
+}
+}  // namespace
+
+TFrmMntHelp::TFrmMntHelp(QWidget *owner) : TFrmOBase(owner)
+{
+    setObjectName(QStringLiteral("FrmMntHelp"));
+    setWindowTitle(kCaption);
+    setTitle(kCaption);
+
+    auto *body = new QHBoxLayout(pnlClient);
+    body->setContentsMargins(8, 8, 8, 8);
+    auto *left = new QVBoxLayout;
+    body->addLayout(left, 2);
+
+    rdgBKSYU = new QGroupBox(pnlClient);
+    rdgBKSYU->setObjectName(QStringLiteral("rdgBKSYU"));
+    auto *kl = new QHBoxLayout(rdgBKSYU);
+    rdgBKSYUItems = new QButtonGroup(this);
+    const QStringList kinds{QStringLiteral("一般"), QStringLiteral("ＨＣＵ"), QStringLiteral("ＩＣＵ"), QStringLiteral("包括ケア"),
+                            QStringLiteral("回復")};
+    for (int i = 0; i < kinds.size(); ++i) {
+        auto *b = new QRadioButton(kinds[i], rdgBKSYU);
+        rdgBKSYUItems->addButton(b, i);
+        kl->addWidget(b);
+    }
+    rdgBKSYUItems->button(0)->setChecked(true);
+    left->addWidget(rdgBKSYU);
+
+    auto *pr = new QHBoxLayout;
+    pr->addWidget(new QLabel(QStringLiteral("有効期間"), pnlClient));
+    cmbKikan = new QComboBox(pnlClient);
+    cmbKikan->setObjectName(QStringLiteral("cmbKikan"));
+    pr->addWidget(cmbKikan, 1);
+    left->addLayout(pr);
+
+    pnlMain = new QWidget(pnlClient);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    auto *ml = new QVBoxLayout(pnlMain);
+    ml->setContentsMargins(0, 0, 0, 0);
+    dbgMei = new TDBGridEx(pnlMain);
+    dbgMei->setObjectName(QStringLiteral("dbgMei"));
+    dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
+    dbgMei->setStyleSheet(QStringLiteral(
+        "QTableView { background: white; color: black; selection-background-color: navy; selection-color: white; }"));
+    dbgMei->setColumns({{QStringLiteral("ABNM"), QStringLiteral("AB項目"), 60, Qt::AlignCenter},
+                        {QStringLiteral("HYNM"), QStringLiteral("項目名"), 240}});
+    ml->addWidget(dbgMei);
+    left->addWidget(pnlMain, 1);
+
+    auto *right = new QVBoxLayout;
+    body->addLayout(right, 3);
+    memTeigi = memo(right, pnlClient, QStringLiteral("項目の定義"), "memTeigi");
+    memKijun = memo(right, pnlClient, QStringLiteral("選択肢の判断基準"), "memKijun");
+    memRyui = memo(right, pnlClient, QStringLiteral("判断に際しての留意点"), "memRyui");
+
+    bbtnUpdate = obase::bottomButton(QStringLiteral("　修　正"), "bbtnUpdate", QString(), pnlBottom);
+    auto *bl = static_cast<QHBoxLayout *>(pnlBottom->layout());
+    bl->insertWidget(0, bbtnUpdate, 0, Qt::AlignRight | Qt::AlignTop);
+
+    connect(bbtnUpdate, &QPushButton::clicked, this, &TFrmMntHelp::bbtnUpdateClick);
+    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+        if (cur.isValid())
+            dbgMei->dataset().setRecNo(cur.row());
+        if (m_scrollHooked)
+            ADOQMeiAfterScroll();
+    });
+    connect(cmbKikan, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_periodHooked)
+            LoadHelpItems();
+    });
+    connect(rdgBKSYUItems, &QButtonGroup::idClicked, this, [this] {
+        if (m_shown)
+            LoadHelpItems();
+    });
+    pnlMain->installEventFilter(this);
+    slblTitle->installEventFilter(this);
+    resize(980, 640);
+}
+
+TFrmMntHelp::~TFrmMntHelp()
+{
+    disconnect(dbgMei->selectionModel(), nullptr, this, nullptr);
+}
+
+bool TFrmMntHelp::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == pnlMain && e->type() == QEvent::Resize)
+        pnlMainResize();
+    if (o == slblTitle && e->type() == QEvent::MouseButtonDblClick) {
+        slblTitleDblClick();
+        return true;
+    }
+    return TFrmOBase::eventFilter(o, e);
+}
+
+void TFrmMntHelp::pnlMainResize()
+{
+    const int w = dbgMei->width() - 22;
+    dbgMei->setColumnWidth(0, int(w * 0.2));
+    dbgMei->setColumnWidth(1, int(w * 0.8));
+}
+
+void TFrmMntHelp::showEvent(QShowEvent *e)
+{
+    TFrmOBase::showEvent(e);
+    if (m_shown)
+        return;
+    try {
+        InitHelpScreen();
+    } catch (const std::exception &ex) {
+        evalform::showFailure(ex, this);
+    }
+    m_shown = true;
+}
+
+int TFrmMntHelp::chosenKind() const { return qMax(0, rdgBKSYUItems->checkedId()); }
+
+void TFrmMntHelp::InitHelpScreen()
+{
+    ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
+    ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
+    FPeriods = itemtext::ReadItemPeriods(*ADOQ);
+    cmbKikan->clear();
+    for (const itemtext::TItemPeriod &p : FPeriods)
+        cmbKikan->addItem(p.caption());
+    cmbKikan->setCurrentIndex(itemtext::DefaultPeriod(FPeriods, GetServerNow().date()));
+    m_periodHooked = true;
+    LoadHelpItems();
+    pnlMainResize();
+    memTeigi->setFocus();
+}
+
+void TFrmMntHelp::LoadHelpItems()
+{
+    if (!ADOQMei)
+        return;
+    const int p = cmbKikan->currentIndex();
+    db::Dataset d;
+    if (p >= 0 && p < FPeriods.size()) {
+        evalform::WaitCursor wait;
+        ADOQMei->close();
+        ADOQMei->clear();
+        ADOQMei->clearParams();
+        ADOQMei->add(QStringLiteral("SELECT \"BKSYU\", \"AB\", \"HYNO\", \"HYNM\", \"HYTEIGI\", \"HYKIJUN\", \"HYRYUI\","));
+        ADOQMei->add(QStringLiteral(" CAST(CASE \"AB\" WHEN 0 THEN 'Ａ' WHEN 1 THEN 'Ｂ' ELSE 'Ｃ' END AS varchar(2)) AS \"ABNM\""));
+        ADOQMei->add(QStringLiteral(" FROM \"RIV2\".\"M_HYONM\" WHERE \"BKSYU\" = :BKSYU AND \"DELKBN\" = 0"));
+        ADOQMei->add(QStringLiteral("   AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR ORDER BY \"AB\", \"HYNO\""));
+        ADOQMei->setInt(QStringLiteral("BKSYU"), chosenKind());
+        ADOQMei->setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
+        d = ADOQMei->open();
+    }
+    m_scrollHooked = true;
+    dbgMei->setDataset(d);
+    bbtnUpdate->setEnabled(!d.isEmpty());
+    ADOQMeiAfterScroll();
+}
+
+void TFrmMntHelp::ADOQMeiAfterScroll()
+{
+    const db::Dataset &d = dbgMei->dataset();
+    const int r = dbgMei->currentRecNo();
+    if (d.isEmpty() || r < 0) {
+        bbtnUpdate->setEnabled(false);
+        return;  // the memos keep their text
+    }
+    bbtnUpdate->setEnabled(true);
+    setMemoText(memTeigi, d.value(r, QStringLiteral("HYTEIGI")).toString());
+    setMemoText(memKijun, d.value(r, QStringLiteral("HYKIJUN")).toString());
+    setMemoText(memRyui, d.value(r, QStringLiteral("HYRYUI")).toString());
+}
+
+bool TFrmMntHelp::ValidateHelpInput()
+{
+    if (mntmaster::IsBlankText(memTeigi->toPlainText())) {
+        Ui::warn(QStringLiteral("項目の定義未入力です。"), kCaption, this);
+        memTeigi->setFocus();
+        return false;
+    }
+    if (mntmaster::IsBlankText(memKijun->toPlainText())) {
+        Ui::warn(QStringLiteral("選択肢の判断基準未入力です。"), kCaption, this);
+        memKijun->setFocus();
+        return false;
+    }
+    return Ui::confirm(QStringLiteral("更新します。\r\nよろしいですか？"), kCaption, this);
+}
+
+void TFrmMntHelp::bbtnUpdateClick()
+{
+    const db::Dataset &d = dbgMei->dataset();
+    const int r = dbgMei->currentRecNo();
+    const int p = cmbKikan->currentIndex();
+    if (!ADOQ || d.isEmpty() || r < 0 || p < 0 || p >= FPeriods.size())
+        return;
+    if (!ValidateHelpInput())
+        return;
+    const int ab = d.value(r, QStringLiteral("AB")).toInt();
+    const int hyno = d.value(r, QStringLiteral("HYNO")).toInt();
+    try {
+        db::TransactionGuard tx(dmMAIN->ADOCPOST);
+        ADOQ->close();
+        ADOQ->clear();
+        ADOQ->clearParams();
+        ADOQ->add(QStringLiteral("UPDATE \"RIV2\".\"M_HYONM\" SET \"HYTEIGI\" = :HYTEIGI, \"HYKIJUN\" = :HYKIJUN, \"HYRYUI\" = :HYRYUI"));
+        ADOQ->add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = :AB AND \"HYNO\" = :HYNO"));
+        ADOQ->add(QStringLiteral("   AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR"));
+        ADOQ->setParam(QStringLiteral("HYTEIGI"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memTeigi)));
+        ADOQ->setParam(QStringLiteral("HYKIJUN"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memKijun)));
+        ADOQ->setParam(QStringLiteral("HYRYUI"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memRyui)));
+        ADOQ->setInt(QStringLiteral("BKSYU"), chosenKind());
+        ADOQ->setInt(QStringLiteral("AB"), ab);
+        ADOQ->setInt(QStringLiteral("HYNO"), hyno);
+        ADOQ->setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
+        ADOQ->execSql();
+        tx.commit();
+    } catch (const std::exception &) {
+        Ui::warn(QStringLiteral("修正に失敗しました。"), kCaption, this);
+    }
+    try {
+        m_scrollHooked = false;
+        LoadHelpItems();
+    } catch (const std::exception &ex) {
+        evalform::showFailure(ex, this);
+        return;
+    }
+    const db::Dataset &nd = dbgMei->dataset();
+    for (int i = 0; i < nd.recordCount(); ++i)
+        if (nd.value(i, QStringLiteral("AB")).toInt() == ab && nd.value(i, QStringLiteral("HYNO")).toInt() == hyno) {
+            dbgMei->setCurrentRecNo(i);
+            break;
+        }
+    ADOQMeiAfterScroll();
+    memRyui->setFocus();
+}
+
+void TFrmMntHelp::slblTitleDblClick()
+{
+    if (!ADOQ)
+        return;
+    const QString file = Ui::saveFileName(this, QString(), QStringLiteral("M_HYONM.csv"), QStringLiteral("CSVファイル (*.csv)"));
+    if (file.isEmpty())
+        return;
+    codec::EncodeResult enc;
+    try {
+        enc = codec::linesToCp932(itemtext::HelpExportLines(*ADOQ));
+    } catch (const std::exception &ex) {
+        evalform::showFailure(ex, this);
+        return;
+    }
+    if (!enc.ok) {
+        // A text the file's code page cannot hold: no file rather than a wrong one.
+        Ui::warn(QStringLiteral("CSVファイルに出力できない文字が含まれています：") + enc.badChars, kCaption, this);
+        return;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(enc.bytes) != enc.bytes.size() || !out.commit()) {
+        Ui::error(QStringLiteral("ファイルに書き込めません。\r\n") + file, QStringLiteral("RIV2"), this);
+        return;
+    }
+    Ui::info(QStringLiteral("書き出し処理終了"), kCaption, this);
+}
