@@ -5,12 +5,15 @@
 #include "FrmMainSelectU.h"
 #include "FrmOutChkLstU.h"
 #include "print/Document.h"
+#include "print/Render.h"
 #include "ui/Ui.h"
 #include "widgets/plYearMonthEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace daily {
 namespace {
@@ -135,6 +138,25 @@ TEST_F(CheckListTest, OnlyUnenteredKeepsAnEfOnlyStretchAndLeavesOutADoneOne)
     EXPECT_FALSE(print(*f));
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("出力対象となるデータはありませんでした。"));
+}
+
+TEST_F(CheckListTest, PdfOfTheLandscapePageReadsBack)
+{
+    patient(1, QStringLiteral("あおき"), QStringLiteral("青木一郎"), 0, QStringLiteral("1950-01-01"));
+    stretch(Stretch(1, 1, "2024-06-01 10:00"));
+    auto f = open();
+    auto doc = print(*f);
+    ASSERT_TRUE(doc);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+    QString error;
+    ASSERT_TRUE(print::writePdf(*doc, pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *t : {"2024年6月評価入力月別確認表", "青木一郎", "東病棟", "患者番号", "1頁"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
 }
 
 TEST_F(CheckListTest, TheLastTickedKindStaysTicked)

@@ -381,6 +381,16 @@ TEST_F(MonthScreenTest, AFailedWriteKeepsTheGridAndTheTable)
     EXPECT_FALSE(conn().inTransaction());
 }
 
+TEST_F(MonthScreenTest, AFailedStartNamesItsStageAndKeepsTheScreen)
+{
+    exec(QStringLiteral("ALTER TABLE \"RIV2\".\"M_KA\" RENAME TO \"M_KA_GONE\""));
+    TFrmMainSelect2 *f = open();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].kind, Ui::Kind::Plain);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Step-3 Error"));
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST(YearMonthEdit, ReadsEraAndWesternMonths)
 {
     struct Case {
