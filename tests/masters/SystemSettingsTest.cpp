@@ -319,6 +319,37 @@ TEST_F(SystemSettingsTest, RevisionStartsAndTheirWarnings)
     }
 }
 
+TEST_F(SystemSettingsTest, ReadingWindowsOfTheStartDates)
+{
+    struct Case {
+        const char *name;
+        int rno;
+        const char *start;  // moved start of the revision's rows
+        TplDateEdit *TFrmMntSystem::*picker;
+        QDate shown;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"2014 from April", 1, "2014-04-01", &TFrmMntSystem::dtmK26DTE, QDate(2014, 4, 1), false},
+        {"2016 before April", 2, "2016-03-31", &TFrmMntSystem::dtmK28DTE, QDate(2016, 10, 1), true},
+        {"2022 from January", 5, "2022-01-01", &TFrmMntSystem::dtmK04DTE, QDate(2022, 1, 1), false},
+        {"2022 after October", 5, "2022-10-02", &TFrmMntSystem::dtmK04DTE, QDate(2022, 10, 1), true},
+        {"2024 June", 6, "2024-06-01", &TFrmMntSystem::dtmK06DTE, QDate(2024, 6, 1), false},
+        {"2024 May", 6, "2024-05-01", &TFrmMntSystem::dtmK06DTE, QDate(2024, 10, 1), true},
+    };
+    exec(QStringLiteral("CREATE TABLE \"RIV2\".\"T_HKIJUN\" AS SELECT * FROM \"RIV2\".\"M_HKIJUN\""));
+    for (const Case &c : cases) {
+        exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_HKIJUN\""));
+        exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_HKIJUN\" SELECT * FROM \"RIV2\".\"T_HKIJUN\""));
+        exec(QStringLiteral("UPDATE \"RIV2\".\"M_HKIJUN\" SET \"STRDTM\" = '%1' WHERE \"RNO\" = %2").arg(QLatin1String(c.start)).arg(c.rno));
+        ui.clear();
+        TFrmMntSystem *f = open();
+        EXPECT_EQ(ui.messages.size(), c.warned ? 1 : 0) << c.name;
+        EXPECT_EQ((f->*c.picker)->date(), c.shown) << c.name;
+        EXPECT_EQ((f->*c.picker)->isEnabled(), !c.warned) << c.name;
+    }
+}
+
 struct RedateCase {
     const char *name;
     QDate oldDay, newDay;
