@@ -58,14 +58,13 @@ const ColumnDef kColumns[kFixedColumns] = {
     {"かな", "KANA", L, 50, 50}, {"種別", "BKNM", L, 34, 44},
 };
 
-QLabel *legend(QWidget *parent, const QColor &c, const QString &mark, const QString &text)
+QLabel *legend(QWidget *parent, const QColor &c, const QString &mark)
 {
     auto *box = new QLabel(mark, parent);
     box->setAlignment(Qt::AlignCenter);
     box->setFixedSize(28, 18);
     box->setFrameShape(QFrame::Box);
     evalform::setBackground(box, c);
-    Q_UNUSED(text);
     return box;
 }
 
@@ -176,7 +175,7 @@ TFrmMainSelect2::TFrmMainSelect2(QWidget *owner) : TFrmOBase(owner)
         {dcValidEF, "EF", "EF取込後未入力"},
     };
     for (const auto &l : legends) {
-        legendBox->addWidget(legend(pnlClient, MonthCellColour(l.code), QString::fromUtf8(l.mark), QString()));
+        legendBox->addWidget(legend(pnlClient, MonthCellColour(l.code), QString::fromUtf8(l.mark)));
         legendBox->addWidget(new QLabel(QString::fromUtf8(l.text), pnlClient));
         legendBox->addSpacing(8);
     }
@@ -387,9 +386,6 @@ void TFrmMainSelect2::FillMonthTable()
     if (gintCustKbn == 1 && MainSelectLinks().RepairAdmissionChains)
         MainSelectLinks().RepairAdmissionChains();
     const QDate F = month();
-    const int n = MonthLast(F).day();
-    for (int d = 29; d <= 31; ++d)
-        dbgMei->setColumnHidden(kFixedColumns + d - 1, d > n);
 
     lblProgress->setText(QStringLiteral("評価一時テーブル初期化中"));
     lblProgress->show();
@@ -407,6 +403,10 @@ void TFrmMainSelect2::FillMonthTable()
                  r == TFillResult::WriteFailedLast ? kCaption : QStringLiteral("RIV2"), this);
         return;
     }
+    // Day columns 29 to 31 only where the month has them.
+    const int n = MonthLast(F).day();
+    for (int d = 29; d <= 31; ++d)
+        dbgMei->setColumnHidden(kFixedColumns + d - 1, d > n);
     m_all = OpenMonthGrid(*ADOQMei);
     ADOQMei->close();
     ApplyListFilter();
