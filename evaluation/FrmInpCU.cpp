@@ -10,6 +10,7 @@
 #include "widgets/plDateEdit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -360,6 +361,7 @@ void TFrmInpC::BuildCItemControls()
         lbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         evalform::setBackground(lbl, kLightYellow);
         lbl->setGeometry(4, h * i + 2, w - 6, h - 4);
+        lbl->installEventFilter(this);
         lbl->show();
 
         q.clear();
@@ -651,6 +653,25 @@ void TFrmInpC::sbSrcClick()
     if (search && search(this, id)) {
         nedtID->setValue(id);
         nedtIDExit();
+    }
+}
+
+bool TFrmInpC::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && o->objectName().startsWith(QStringLiteral("lblCFLD")))
+        lblFLDNMClick(static_cast<QWidget *>(o));
+    return TFrmOBase::eventFilter(o, e);
+}
+
+void TFrmInpC::lblFLDNMClick(QWidget *label)
+{
+    auto *l = qobject_cast<QLabel *>(label);
+    if (!l)
+        return;
+    const int i = cmbHFld->findText(l->text());
+    if (i >= 0) {
+        cmbHFld->setCurrentIndex(i);
+        cmbHFldChange();
     }
 }
 

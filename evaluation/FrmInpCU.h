@@ -71,6 +71,7 @@ public:
     void sbSrcClick();
     void sbFLDClick(TShineSpeedButton *b);
     void cmbHFldChange();
+    void lblFLDNMClick(QWidget *label);
 
     // Button p of item nn; null when missing.
     TShineSpeedButton *optionButton(int item, int p) const;
@@ -80,6 +81,7 @@ public:
     void done(int r) override;
 
 protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 

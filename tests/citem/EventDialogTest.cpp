@@ -9,7 +9,9 @@
 #include "widgets/plDateEdit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace citem {
@@ -167,6 +169,16 @@ TEST_F(EventDialogTest, DateChangeClearsChoices)
             EXPECT_FALSE(f->optionButton(i, p)->isDown());
     EXPECT_FALSE(f->ValidateOperation());
     EXPECT_TRUE(ui.last()->text.startsWith(QStringLiteral("以下の項目が未選択です。")));
+}
+
+TEST_F(EventDialogTest, ItemLabelShowsItsHelp)
+{
+    auto f = open(1, 0);
+    f->dtpDte->setDate(QDate(2021, 4, 1));
+    EXPECT_EQ(f->cmbHFld->currentIndex(), 0);
+    f->lblFLDNMClick(f->tsC->findChild<QWidget *>(QStringLiteral("lblCFLD02")));
+    EXPECT_EQ(f->cmbHFld->currentText(), QStringLiteral("開腹手術（７日間）"));
+    EXPECT_FALSE(f->memTeigi->toPlainText().isEmpty());
 }
 
 TEST_F(EventDialogTest, DeletedEventOpensReadOnly)
