@@ -663,10 +663,15 @@ QList<TrecRow> LoadSheetRows(int BKSYU, int AB, const QDateTime &Date)
 
 void PrintSheetFromMasters(int BKSYU, TplPrev &Prev, const QDateTime &Date)
 {
-    const int kptn = GetRevisionIndex(Date);
-    QList<TrecRow> groups[3];
+    std::array<QList<TrecRow>, 3> groups;
     for (int ab = 0; ab < 3; ++ab)
         groups[ab] = LoadSheetRows(BKSYU, ab, Date);
+    PrintSheetFromRows(BKSYU, Prev, Date, groups);
+}
+
+void PrintSheetFromRows(int BKSYU, TplPrev &Prev, const QDateTime &Date, const std::array<QList<TrecRow>, 3> &groups)
+{
+    const int kptn = GetRevisionIndex(Date);
     const QString twoPoints =
         kptn >= 6 && (BKSYU == 0 || BKSYU == 3) ? QStringLiteral("２・３点") : QStringLiteral("２点");
     const QString letters[3] = {QStringLiteral("Ａ"), QStringLiteral("Ｂ"), QStringLiteral("Ｃ")};

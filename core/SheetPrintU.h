@@ -40,6 +40,9 @@ void PrintSheetRehab(TplPrev &Prev);
 // (through gadoqCommon; gadoqCommon2 for the revision index). Database errors
 // reach the caller.
 void PrintSheetFromMasters(int BKSYU, TplPrev &Prev, const QDateTime &Date);
+// The same table from rows read beforehand (groups A, B, C), for a run of
+// many sheets that reads the masters once per kind and day.
+void PrintSheetFromRows(int BKSYU, TplPrev &Prev, const QDateTime &Date, const std::array<QList<TrecRow>, 3> &groups);
 // The rows of one group (AB 0 A, 1 B, 2 C) as PrintSheetFromMasters reads them.
 QList<TrecRow> LoadSheetRows(int BKSYU, int AB, const QDateTime &Date);
 
