@@ -8,7 +8,9 @@
 #include "IniFile.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
+#include "print/Document.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +149,34 @@ TEST_F(BulkScreenTest, FailedPatientReportedAndRunGoesOn)
                                        QStringLiteral("一括更新終了しました。")}));
     EXPECT_EQ(copied(1), QStringLiteral("0|0|2|0|23:59:00|1|5|-|-"));
     EXPECT_EQ(copied(2), QString());
+}
+
+TEST_F(BulkScreenTest, SheetsPrintThroughThePreview)
+{
+    TFrmMainSelect *f = open(1, D);
+    UiScript ui;
+    int days = 3;
+    ui.onModal = [&](QDialog *d) {
+        auto *s = qobject_cast<TFrmSelHyo *>(d);
+        if (!s)
+            return int(QDialog::Rejected);
+        s->LoadSheetOptions();
+        s->nedtDay->setValue(days);
+        s->bbtnExecClick();
+        return s->result();
+    };
+    f->bbtnPrintClick();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("印刷します。\r\nよろしいですか？")});
+    ASSERT_EQ(ui.previews.size(), 1);
+    EXPECT_EQ(ui.previews[0]->title, QStringLiteral("評価票印刷"));
+    EXPECT_TRUE(ui.previews[0]->allTexts().contains(QStringLiteral("2024年 7月 12日")));
+
+    // A stay excluded from aggregation has no sheet.
+    exec(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"JOGAI\" = 1"));
+    ui.clear();
+    f->bbtnPrintClick();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("印刷対象患者はいませんでした。")});
+    EXPECT_TRUE(ui.previews.isEmpty());
 }
 
 TEST_F(BulkScreenTest, DialogKeepsItsSettings)

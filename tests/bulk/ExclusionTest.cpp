@@ -4,6 +4,7 @@
 #include "BulkFixture.h"
 #include "ExclusionStore.h"
 #include "FrmMntJogaiU.h"
+#include "MainSelectStore.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/NumberEdit.h"
@@ -58,6 +59,19 @@ TEST_F(ExclusionTest, FlagsEveryCurrentRowOfTheChain)
         EXPECT_EQ(flags(), QString::fromLatin1(s.expected));
         EXPECT_EQ(stamped(), 5);
         EXPECT_FALSE(conn().inTransaction());
+    }
+}
+
+TEST_F(ExclusionTest, DailyListHidesTheExcludedStayWhenAsked)
+{
+    SetExclusion(conn(), 1, 1, 1);
+    TDayListFilter f;
+    f.date = QDate(2024, 6, 4);
+    f.BYOCD = 1;
+    for (bool hide : {false, true}) {
+        f.jogai = hide;
+        db::Query q(conn());
+        EXPECT_EQ(OpenDayList(q, f).recordCount(), hide ? 0 : 1) << hide;
     }
 }
 
