@@ -104,6 +104,17 @@ bool plainConfirm(const QString &text, QWidget *parent)
     return box.exec() == QMessageBox::Yes;
 }
 
+Answer askYesNoCancel(const QString &text, const QString &caption, QWidget *parent)
+{
+    if (g_script) {
+        g_script->messages.push_back({Kind::YesNoCancel, caption, text});
+        return g_script->choices.isEmpty() ? g_script->defaultChoice : g_script->choices.dequeue();
+    }
+    const auto b = QMessageBox::warning(parentOr(parent), caption, text,
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    return b == QMessageBox::Yes ? Answer::Yes : b == QMessageBox::No ? Answer::No : Answer::Cancel;
+}
+
 int execModal(QDialog *dialog)
 {
     if (g_script) {

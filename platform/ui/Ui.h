@@ -18,7 +18,9 @@ struct Document;
 
 namespace Ui {
 
-enum class Kind { Warning, Information, Confirmation, Error, Plain, PlainConfirmation };
+enum class Kind { Warning, Information, Confirmation, Error, Plain, PlainConfirmation, YesNoCancel };
+// Answer of a three-way question.
+enum class Answer { Yes, No, Cancel };
 
 // Task-style boxes captioned with `caption` (the product name by default).
 void warn(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
@@ -29,6 +31,8 @@ bool confirm(const QString &text, const QString &caption = QStringLiteral("RIV2"
 // Plain message boxes without a title.
 void plain(const QString &text, QWidget *parent = nullptr);
 bool plainConfirm(const QString &text, QWidget *parent = nullptr);
+// Warning with the buttons Yes, No and Cancel (Esc cancels).
+Answer askYesNoCancel(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
 
 // Shows `dialog` modally and returns its result code.
 int execModal(QDialog *dialog);
@@ -66,6 +70,9 @@ public:
     // Answers to confirmations, in order; when empty `defaultAnswer` is used.
     QQueue<bool> answers;
     bool defaultAnswer = true;
+    // Answers to Yes/No/Cancel questions, in order; when empty `defaultChoice`.
+    QQueue<Ui::Answer> choices;
+    Ui::Answer defaultChoice = Ui::Answer::Cancel;
     // Called for every modal dialog instead of exec(); returns the result code.
     // Without a handler a dialog is rejected.
     std::function<int(QDialog *)> onModal;
