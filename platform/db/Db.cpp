@@ -141,6 +141,7 @@ bool Connection::inTransaction() const
 
 void Connection::execPlain(const QString &sql)
 {
+    countStatement();
     QSqlQuery q(database());
     if (!q.exec(sql))
         throw makeError(q.lastError());
@@ -183,6 +184,7 @@ void Connection::execBatch(const QString &sql)
         execPlain(sql);
         return;
     }
+    countStatement();
     PGresult *r = PQexec(pg, sql.toUtf8().constData());
     const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
@@ -349,6 +351,7 @@ void Query::run(bool wantRows, int *affected)
 {
     m_data = Dataset();
     m_active = false;
+    m_conn->countStatement();
     QSqlQuery q(m_conn->database());
     q.setForwardOnly(true);
     const QString sql = text();

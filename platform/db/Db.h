@@ -54,10 +54,16 @@ public:
     // Connection-option value quoted for a libpq conninfo string.
     static QString conninfoQuote(const QString &value);
 
+    // Statements sent through this connection so far (queries, statements,
+    // batches, transaction control); benchmarks and tests compare it.
+    quint64 statementCount() const { return m_statements; }
+    void countStatement() { ++m_statements; }
+
 private:
     void execPlain(const QString &sql);
     QString m_name;
     bool m_inTransaction = false;
+    quint64 m_statements = 0;
 };
 
 // Rolls back on destruction unless commit() was called. Begins a transaction

@@ -123,4 +123,51 @@ void insertItemMaster(db::Connection &c, const QString &table, const ItemKey &ke
                   + columns);
 }
 
+void insertWard(db::Connection &c, int BYOCD, const QString &BYONM)
+{
+    insertRow(c, QStringLiteral("M_BYOTO"),
+              {{QStringLiteral("BYOCD"), BYOCD}, {QStringLiteral("BYONM"), BYONM}, {QStringLiteral("DSPKBN"), 0}});
+}
+
+void insertRoom(db::Connection &c, int BYOCD, int ROOMNO, const QString &ROOMNM)
+{
+    insertRow(c, QStringLiteral("M_ROOM"),
+              {{QStringLiteral("BYOCD"), BYOCD},
+               {QStringLiteral("ROOMNO"), ROOMNO},
+               {QStringLiteral("ROOMNM"), ROOMNM},
+               {QStringLiteral("DSPKBN"), 0}});
+}
+
+void insertDept(db::Connection &c, int KACD, const QString &KANM, const QString &KARNM)
+{
+    insertRow(c, QStringLiteral("M_KA"),
+              {{QStringLiteral("KACD"), KACD},
+               {QStringLiteral("KANM"), KANM},
+               {QStringLiteral("KARNM"), KARNM},
+               {QStringLiteral("DSPKBN"), 0}});
+}
+
+void insertPatient(db::Connection &c, int ID, const QString &KANA, const QString &NAME)
+{
+    insertRow(c, QStringLiteral("M_KANJA"),
+              {{QStringLiteral("ID"), ID},
+               {QStringLiteral("RNO"), 1},
+               {QStringLiteral("ACTKBN"), 1},
+               {QStringLiteral("KANA"), KANA},
+               {QStringLiteral("NAME"), NAME},
+               {QStringLiteral("SEX"), 0},
+               {QStringLiteral("BIRTH"), QStringLiteral("1950-01-01")},
+               {QStringLiteral("DELKBN"), 0}});
+}
+
+void insertA06SubItems(db::Connection &c, int INPKNO, int RNO, int BKSYU, const std::array<int, 13> &U, int NKBN)
+{
+    Row row{{QStringLiteral("INPKNO"), INPKNO}, {QStringLiteral("BKSYU"), BKSYU}, {QStringLiteral("AB"), 0},
+            {QStringLiteral("HYNO"), 60},       {QStringLiteral("POS"), 2},       {QStringLiteral("RNO"), RNO},
+            {QStringLiteral("NKBN"), NKBN}};
+    for (int i = 0; i < 13; ++i)
+        row.append({QStringLiteral("U%1").arg(i + 1, 2, 10, QLatin1Char('0')), U[i]});
+    insertRow(c, QStringLiteral("D_INPDTU"), row);
+}
+
 }  // namespace testsupport

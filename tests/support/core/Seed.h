@@ -97,4 +97,15 @@ struct ItemKey {
 // Inserts one item-master row of `table`: the key followed by `columns`.
 void insertItemMaster(db::Connection &c, const QString &table, const ItemKey &key, const Row &columns);
 
+// Masters of the organisation: a ward, a room, a department (with its
+// one-letter name), a patient's current version.
+void insertWard(db::Connection &c, int BYOCD, const QString &BYONM);
+void insertRoom(db::Connection &c, int BYOCD, int ROOMNO, const QString &ROOMNM);
+void insertDept(db::Connection &c, int KACD, const QString &KANM, const QString &KARNM);
+void insertPatient(db::Connection &c, int ID, const QString &KANA, const QString &NAME);
+// The A06 sub-item row (position 2) of an evaluation version; `U` holds
+// U01..U13.
+void insertA06SubItems(db::Connection &c, int INPKNO, int RNO, int BKSYU, const std::array<int, 13> &U,
+                       int NKBN = 1);
+
 }  // namespace testsupport

@@ -1,0 +1,527 @@
+#include "DayKanStore.h"
+
+#include "CommonU.h"
+#include "ReassignU.h"
+#include "print/PageFooter.h"
+#include "print/plPrev.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
+QString col(const char *prefix, int i)
+{
+    return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QList<TDayStretchEvals> LoadDayStretches(db::Query &q, const TDayKanCond &c, bool withSubItems)
+{
+    const QString dte = rpt::DayText(c.day);
+    q.clear();
+    q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"ID\", D.\"JOGAI\", D.\"BKSYU\", D.\"TAIKBN\", D.\"NYUKBN\""));
+    q.add(QStringLiteral("     , D.\"BYOCD\", B.\"BYONM\", D.\"ROOMNO\", R.\"ROOMNM\", D.\"KACD\", K.\"KARNM\""));
+    q.add(QStringLiteral("     , Z.\"KANA\", Z.\"NAME\""));
+    q.add(QStringLiteral("     , TO_CHAR(D.\"NYUDTM\",'YYYY-MM-DD') AS NYUDTE"));
+    q.add(QStringLiteral("     , CASE WHEN D.\"TAIDTM\" IS NULL THEN '9999-12-31' ELSE TO_CHAR(D.\"TAIDTM\",'YYYY-MM-DD') END AS TAIDTE"));
+    q.add(QStringLiteral("     , TO_CHAR(N.\"NYUDTM\",'YYYY-MM-DD') AS ADMDTE"));
+    q.add(QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\" D"));
+    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\"  B ON D.\"BYOCD\" = B.\"BYOCD\""));
+    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\"   R ON D.\"BYOCD\" = R.\"BYOCD\" AND D.\"ROOMNO\" = R.\"ROOMNO\""));
+    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\"     K ON D.\"KACD\"  = K.\"KACD\""));
+    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON (D.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0)"));
+    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NNTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
+    q.add(QStringLiteral(" WHERE D.\"NKBN\"   = 1"));
+    q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(D.\"NYUDTM\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral("     AND (CASE WHEN D.\"TAIDTM\" IS NULL THEN '9999-12-31' ELSE TO_CHAR(D.\"TAIDTM\",'YYYY-MM-DD') END)"));
+    q.setStr(QStringLiteral("DTE"), dte, 10);
+    if (c.BYOCD) {
+        q.add(QStringLiteral(" AND D.\"BYOCD\" = :BYOCD"));
+        q.setInt(QStringLiteral("BYOCD"), c.BYOCD);
+    }
+    if (c.KACD) {
+        q.add(QStringLiteral(" AND D.\"KACD\" = :KACD"));
+        q.setInt(QStringLiteral("KACD"), c.KACD);
+    }
+    if (c.yuko) {
+        q.add(QStringLiteral(" AND D.\"BKSYU\" = :BKSYU"));
+        q.setInt(QStringLiteral("BKSYU"), c.BKSYU);
+    }
+    if (c.jogai)
+        q.add(QStringLiteral(" AND D.\"JOGAI\" != 1"));
+    q.add(QStringLiteral(" ORDER BY D.\"BYOCD\", D.\"ROOMNO\", D.\"KACD\", D.\"ID\", D.\"NTKNO\""));
+    db::Dataset st = q.open();
+
+    QList<TDayStretchEvals> out;
+    QHash<int, int> index;
+    for (st.first(); !st.eof(); st.next()) {
+        TDayStretch s;
+        s.NTKNO = st.asInt(QStringLiteral("NTKNO"));
+        s.BYOCD = st.asInt(QStringLiteral("BYOCD"));
+        s.BYONM = st.asStr(QStringLiteral("BYONM"));
+        s.ROOMNO = st.asInt(QStringLiteral("ROOMNO"));
+        s.ROOMNM = st.asStr(QStringLiteral("ROOMNM"));
+        s.KACD = st.asInt(QStringLiteral("KACD"));
+        s.KANM = st.asStr(QStringLiteral("KARNM"));
+        s.ID = st.asInt(QStringLiteral("ID"));
+        s.KANA = st.asStr(QStringLiteral("KANA"));
+        s.NAME = st.asStr(QStringLiteral("NAME"));
+        s.JOGAI = st.asInt(QStringLiteral("JOGAI"));
+        s.BKSYU = st.asInt(QStringLiteral("BKSYU"));
+        s.TAIKBN = st.asInt(QStringLiteral("TAIKBN"));
+        s.NYUKBN = st.asInt(QStringLiteral("NYUKBN"));
+        s.days.NYUDTE = st.asStr(QStringLiteral("NYUDTE"));
+        s.days.TAIDTE = st.asStr(QStringLiteral("TAIDTE"));
+        s.days.TAIKBN = s.TAIKBN;
+        s.days.ADMDTE = st.asStr(QStringLiteral("ADMDTE"));
+        index.insert(s.NTKNO, out.size());
+        out.append({s, {}});
+    }
+    if (out.isEmpty())
+        return out;
+
+    // Every current evaluation of the kind on the day, one query.
+    q.clear();
+    q.add(QStringLiteral("SELECT D.*"));
+    if (withSubItems) {
+        q.add(QStringLiteral(" ,U.\"U01\",U.\"U02\",U.\"U03\",U.\"U04\",U.\"U05\",U.\"U06\",U.\"U07\",U.\"U08\",U.\"U09\",U.\"U10\",U.\"U11\",U.\"U12\",U.\"U13\""));
+    }
+    q.SQL << rpt::SameDayStayColumn(QStringLiteral("D"), QStringLiteral("N"));
+    q.add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\" D"));
+    q.add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
+    if (withSubItems)
+        q.SQL << CurrentA06SubItemJoin(QStringLiteral("D"), QStringLiteral("U"));
+    q.add(QStringLiteral(" WHERE D.\"NDTM\" >= CAST(:DTE AS timestamptz) - INTERVAL '1 day'"));
+    q.add(QStringLiteral("   AND D.\"NDTM\" < CAST(:DTE AS timestamptz) + INTERVAL '2 day'"));
+    q.add(QStringLiteral("   AND :DTE = TO_CHAR(D.\"NDTM\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral("   AND D.\"NKBN\"  = 1"));
+    q.add(QStringLiteral("   AND D.\"BKSYU\" = :BKSYU"));
+    q.add(QStringLiteral(" ORDER BY D.\"NTKNO\", D.\"NDTM\", D.\"INPKNO\""));
+    q.setStr(QStringLiteral("DTE"), dte, 10);
+    q.setInt(QStringLiteral("BKSYU"), c.BKSYU);
+    db::Dataset &e = q.open();
+    for (e.first(); !e.eof(); e.next()) {
+        const int i = index.value(e.asInt(QStringLiteral("NTKNO")), -1);
+        if (i < 0)
+            continue;
+        TDayEvaluation v;
+        v.INPKNO = e.asInt(QStringLiteral("INPKNO"));
+        v.ACTKBN = e.asInt(QStringLiteral("ACTKBN"));
+        v.GAI = e.asInt(QStringLiteral("GAI"));
+        v.NDTM = e.asDateTime(QStringLiteral("NDTM"));
+        for (int k = 0; k < 15; ++k)
+            v.A[k] = e.asInt(col("A", k + 1));
+        for (int k = 0; k < 13; ++k)
+            v.B[k] = e.asInt(col("B", k + 1));
+        for (int k = 0; k < 9; ++k)
+            v.C[k] = e.asInt(col("C", k + 1));
+        if (withSubItems)
+            for (int k = 0; k < 13; ++k)
+                v.U[k] = e.isNull(col("U", k + 1)) ? 0 : e.asInt(col("U", k + 1));
+        v.SAMEDAY = e.isNull(QStringLiteral("SAMEDAYNTKNO")) ? 0 : e.asInt(QStringLiteral("SAMEDAYNTKNO"));
+        out[i].evals.append(v);
+    }
+    return out;
+}
+
+void LoadDayEvaluations(db::Query &q, const TDayKanCond &c, TDayKanResult &out)
+{
+    out = TDayKanResult();
+    const QDateTime dayStart = c.day.startOfDay();
+    out.kijun = GetKijun(c.BKSYU, dayStart);
+    out.Kptn = GetRevisionIndex(dayStart);
+    out.ab = rpt::LoadItemCounts(q, c.BKSYU, c.day, rpt::ItemCountsWithoutB(c.BKSYU, c.FCKBDSP, out.Kptn));
+    const QString day = rpt::DayText(c.day);
+    const rpt::TLeaveDayRule rule = c.tai ? rpt::TLeaveDayRule::Discharge
+                                  : c.ntai ? rpt::TLeaveDayRule::SameDay
+                                           : rpt::TLeaveDayRule::None;
+
+    for (const TDayStretchEvals &se : LoadDayStretches(q, c, true)) {
+        const TDayStretch &s = se.s;
+        const bool ofKind = s.BKSYU == c.BKSYU;
+        const bool counts = ofKind && s.JOGAI == 0 && rpt::IsPatientDay(s.days, day, rule);
+        const int tai = s.days.TAIDTE == day ? 1 : 0;
+        if (counts)
+            ++out.FNOBE;
+        if (se.evals.isEmpty()) {
+            if (!ofKind)
+                continue;
+            TDayKanLine l;
+            l.s = s;
+            l.INPKBN = 9;
+            l.TAI = tai;
+            l.NOB = counts ? 1 : 0;
+            out.lines.append(l);
+            continue;
+        }
+        // One decision per stretch from its first evaluation of the day: a
+        // leave day takes off a counted day unless another stretch began.
+        int nob = 0;
+        if (counts) {
+            const TDayEvaluation &first = se.evals.first();
+            if (first.GAI == 1) {
+                if (rpt::LeaveTakesDayOff(first.SAMEDAY, s.NTKNO))
+                    --out.FNOBE;
+            } else {
+                nob = 1;
+            }
+        }
+        for (const TDayEvaluation &v : se.evals) {
+            TDayKanLine l;
+            l.s = s;
+            l.TAI = tai;
+            l.ACTKBN = v.ACTKBN;
+            l.NDTM = v.NDTM;
+            l.NOB = nob;
+            l.INPKBN = v.GAI;
+            l.A = v.A;
+            l.B = v.B;
+            l.C = v.C;
+            l.U = v.U;
+            TJudgeResult j;
+            JudgeCriteria(out.Kptn, c.BKSYU, l.A, l.B, l.C, l.U, out.kijun, j);
+            l.Asum = j.A;
+            l.Bsum = j.B;
+            l.Csum = j.C;
+            l.KIJUN = j.Meets ? 1 : 0;
+            l.KIJO1 = j.Crit1 ? 1 : 0;
+            l.KIJO2 = j.Crit2 ? 1 : 0;
+            if (v.GAI == 1) {
+                if (rpt::LeaveTakesDayOff(v.SAMEDAY, s.NTKNO))
+                    ++out.FGAI;
+            } else if (l.ACTKBN == 1 && l.NOB == 1) {
+                out.FKIJO += l.KIJUN;
+                out.FKIJO1 += l.KIJO1;
+                out.FKIJO2 += l.KIJO2;
+            }
+            out.lines.append(l);
+        }
+    }
+}
+
+// ------------------------------------------------------------ CSV
+
+QStringList DayListCsvLines(const TDayKanResult &r, const TDayKanCond &c)
+{
+    QStringList lines;
+    lines << QStringLiteral("日別患者評価一覧");
+    lines << rpt::TCsvLine().escaped(QStringLiteral("【抽出日付】:") + c.day.toString(QStringLiteral("yyyy/MM/dd"))).str();
+    lines << rpt::TCsvLine().text(QStringLiteral("【評価種別】：")).text(rpt::KindNameFull(c.BKSYU)).str();
+    lines << rpt::TCsvLine().text(QStringLiteral("【病棟】：")).escaped(c.wardText).str();
+    if (c.jogai)
+        lines << QStringLiteral("【評価集計除外患者チェック対象期間は除く】");
+    lines << rpt::TCsvLine().text(QStringLiteral("【診療科】：")).escaped(c.deptText).str();
+    lines << QString();
+
+    rpt::TCsvLine h;
+    for (const char16_t *t : {u"病棟コード", u"病棟名", u"病室コード", u"病室名", u"評価種別", u"診療科コード", u"診療科名",
+                              u"患者番号", u"患者氏名", u"基準以上", u"有効", u"評価時刻", u"除外", u"退院"})
+        h.text(QString::fromUtf16(t));
+    const int n[3] = {r.ab.Acnt, r.ab.Bcnt, r.ab.Ccnt};
+    const char *g[3] = {"A", "B", "C"};
+    for (int k = 0; k < 3; ++k) {
+        if (n[k] <= 0)
+            continue;
+        for (int i = 1; i <= n[k]; ++i)
+            h.text(QStringLiteral("%1%2").arg(QLatin1String(g[k])).arg(i));
+        h.text(QStringLiteral("%1計").arg(QLatin1String(g[k])));
+    }
+    lines << h.str();
+
+    for (const TDayKanLine &l : r.lines) {
+        rpt::TCsvLine o;
+        o.num(l.s.BYOCD).escaped(l.s.BYONM).num(l.s.ROOMNO).escaped(l.s.ROOMNM).text(rpt::KindName(l.s.BKSYU));
+        o.num(l.s.KACD).escaped(l.s.KANM).num(l.s.ID).escaped(l.s.NAME);
+        QString marks;
+        if (l.KIJO1)
+            marks += QStringLiteral("①");
+        if (l.KIJO2)
+            marks += QStringLiteral("②");
+        if (l.KIJUN)
+            marks += QStringLiteral("〇");
+        o.text(marks);
+        o.text(l.ACTKBN == 1 ? QStringLiteral("○") : QString());
+        o.text(l.INPKBN == 0   ? l.NDTM.toString(QStringLiteral("HH:mm"))
+               : l.INPKBN == 1 ? QStringLiteral("外泊")
+               : l.INPKBN == 9 ? QStringLiteral("未評価")
+                               : QString());
+        o.text(l.s.JOGAI == 1 ? QStringLiteral("除外") : QString());
+        o.text(l.TAI == 1 ? QStringLiteral("退出日") : QString());
+        if (l.INPKBN == 0) {
+            const int sums[3] = {l.Asum, l.Bsum, l.Csum};
+            for (int k = 0; k < 3; ++k) {
+                if (n[k] <= 0)
+                    continue;
+                for (int i = 0; i < n[k]; ++i)
+                    o.num(k == 0 ? l.A[i] : k == 1 ? l.B[i] : l.C[i]);
+                o.num(sums[k]);
+            }
+        }
+        lines << o.str();
+    }
+    return lines;
+}
+
+// ------------------------------------------------------------ print
+
+QList<TDayItemCol> DayItemColumns(const rpt::TABfld &ab, bool alwaysATotal)
+{
+    QList<TDayItemCol> cols;
+    const int n[3] = {ab.Acnt, ab.Bcnt, ab.Ccnt};
+    bool has[3];
+    int g = 0;
+    for (int k = 0; k < 3; ++k) {
+        has[k] = n[k] > 0 || (k == 0 && alwaysATotal);
+        g += has[k] ? 1 : 0;
+    }
+    const int e = n[0] + n[1] + n[2];
+    if (g == 0)
+        return cols;
+    const int w = 1540 / (e + g);
+    const int rest = 1540 - e * w;
+    int x = 1320;
+    bool first = true;
+    for (int k = 0; k < 3; ++k) {
+        if (!has[k])
+            continue;
+        for (int i = 1; i <= n[k]; ++i) {
+            cols.append({x, x + w, k, i});
+            x += w;
+        }
+        int tw = rest / g;
+        if (first)
+            tw += rest % g;
+        first = false;
+        cols.append({x, x + tw, k, 0});
+        x += tw;
+    }
+    return cols;
+}
+
+namespace {
+
+class TDayListPrinter {
+public:
+    TDayListPrinter(TplPrev &p, const TDayKanResult &r, const TDayKanCond &c, const QString &t)
+        : prev(p), res(r), cond(c), printTime(t), cols(DayItemColumns(r.ab, false))
+    {
+    }
+
+    void draw()
+    {
+        prev.FontName(kMincho);
+        prev.FontStyle(fsNone);
+        prev.FontSize(12);
+        prev.TextRectCC(110, 2860, 120, 220, rpt::SpacedTitle(QStringLiteral("日別患者評価一覧")));
+        prev.FontSize(11);
+        QString cond1 = ToFullWidth(QStringLiteral("【抽出日付】：") + rpt::JapaneseDate(cond.day)) +
+                        QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") + cond.deptText;
+        if (cond.jogai)
+            cond1 += QStringLiteral(" （評価集計除外患者チェック対象期間は除く）");
+        prev.TextOutLB(110, 210, cond1);
+        int y = 300;
+        header(y);
+        y += 50;
+        bool pageTop = true;
+        for (int i = 0; i < res.lines.size(); ++i) {
+            if (y > 1949) {
+                prev.LineWidth(2);
+                prev.Line(100, 2860, y, y);
+                prev.NewPage();
+                y = 200;
+                header(y);
+                y += 50;
+                pageTop = true;
+            }
+            const TDayKanLine *prevLine = i > 0 ? &res.lines[i - 1] : nullptr;
+            const TDayKanLine *nextLine = i + 1 < res.lines.size() ? &res.lines[i + 1] : nullptr;
+            line(res.lines[i], prevLine, nextLine, y, pageTop);
+            pageTop = false;
+            y += 50;
+        }
+        if (y > 1949) {
+            prev.NewPage();
+            PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2860, 1960, true, 9});
+            y = 200;
+        }
+        summary(y);
+    }
+
+    // DrawDayListHeader: the column heading at y and the page footer.
+    void header(int y)
+    {
+        prev.FontName(kMincho);
+        prev.FontStyle(fsNone);
+        prev.FontSize(11);
+        prev.TextOutLB(100, y - 5, rpt::EvalFormTitle(cond.BKSYU, res.Kptn));
+        prev.FontSize(8);
+        prev.TextOutRB(2860, y - 5, QStringLiteral("※集計内基準以上比率は小数点2桁以降切り捨て"));
+        prev.BrushStyle(bsSolid);
+        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
+        prev.FillRect(100, 2860, y, y + 50);
+        prev.BrushColor(Qt::white);
+        prev.LineWidth(2);
+        prev.RectLine(100, 2860, y, y + 50);
+        prev.LineWidth(0);
+        for (int x : {270, 430, 510, 570, 740, 980, 1080, 1150, 1260, 1320})
+            prev.Line(x, x, y, y + 50);
+        prev.FontSize(9);
+        prev.TextRectCC(100, 270, y, y + 50, QStringLiteral("病棟"));
+        prev.TextRectCC(270, 430, y, y + 50, QStringLiteral("病室"));
+        prev.TextRectCC(430, 510, y, y + 50, QStringLiteral("評価"));
+        prev.TextRectCC(510, 570, y, y + 50, QStringLiteral("科"));
+        prev.TextRectCC(570, 740, y, y + 50, QStringLiteral("患者番号"));
+        prev.TextRectCC(740, 980, y, y + 50, QStringLiteral("氏名"));
+        prev.FontSize(6);
+        prev.TextRectCC(980, 1080, y, y + 50, QStringLiteral("基準以上"));
+        prev.TextRectCC(1150, 1260, y, y + 50, QStringLiteral("評価時刻"));
+        prev.FontSize(7);
+        prev.TextRectCC(1080, 1150, y, y + 50, QStringLiteral("有効"));
+        prev.TextRectCC(1260, 1320, y, y + 50, QStringLiteral("除外"));
+        int aTotal = 0;
+        for (const TDayItemCol &ic : cols)
+            if (ic.group == 0 && ic.n == 0)
+                aTotal = ic.x2 - ic.x1;
+        double size = 9;
+        prev.FontSize(size);
+        while (size > 6 && prev.TextWidth(QStringLiteral("A15")) > aTotal) {
+            size -= 1;
+            prev.FontSize(size);
+        }
+        const char *g[3] = {"A", "B", "C"};
+        for (const TDayItemCol &ic : cols) {
+            if (ic.x2 <= ic.x1)
+                continue;
+            prev.Line(ic.x2, ic.x2, y, y + 50);
+            prev.TextRectCC(ic.x1, ic.x2, y, y + 50,
+                            ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
+                                 : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
+        }
+        PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2860, 1960, true, 9});
+    }
+
+private:
+    void line(const TDayKanLine &l, const TDayKanLine *above, const TDayKanLine *below, int y, bool pageTop)
+    {
+        const int bot = y + 50;
+        prev.LineWidth(2);
+        prev.Line(100, 100, y, bot);
+        prev.Line(2860, 2860, y, bot);
+        prev.LineWidth(0);
+        for (int x : {270, 430, 510, 570, 740, 980, 1080, 1150, 1260, 1320})
+            prev.Line(x, x, y, bot);
+        for (const TDayItemCol &ic : cols)
+            if (ic.x2 > ic.x1)
+                prev.Line(ic.x2, ic.x2, y, bot);
+        if (pageTop || !above || above->s.BYOCD != l.s.BYOCD) {
+            rpt::FitFontSize(prev, l.s.BYONM, 165);
+            prev.TextRectLC(105, 270, y, bot, l.s.BYONM);
+        }
+        if (pageTop || !above || above->s.ROOMNO != l.s.ROOMNO || above->s.BYOCD != l.s.BYOCD) {
+            rpt::FitFontSize(prev, l.s.ROOMNM, 155);
+            prev.TextRectLC(275, 430, y, bot, l.s.ROOMNM);
+        }
+        prev.FontSize(10);
+        prev.TextRectCC(430, 510, y, bot, rpt::KindShort(l.s.BKSYU));
+        prev.TextRectCC(510, 570, y, bot, l.s.KANM);
+        prev.TextRectRC(570, 735, y, bot, QString::number(l.s.ID));
+        rpt::FitFontSize(prev, l.s.NAME, 235);
+        prev.TextRectLC(745, 980, y, bot, l.s.NAME);
+        prev.FontSize(10);
+        QString marks;
+        if (l.KIJO1)
+            marks += QStringLiteral("①");
+        if (l.KIJO2)
+            marks += QStringLiteral("②");
+        if (l.KIJUN)
+            marks += QStringLiteral("〇");
+        if (!marks.isEmpty())
+            prev.TextRectCC(980, 1080, y, bot, marks);
+        if (l.ACTKBN == 1)
+            prev.TextRectCC(1080, 1150, y, bot, QStringLiteral("○"));
+        if (l.TAI == 1)
+            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("退"));
+        else if (l.s.JOGAI == 1)
+            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("除"));
+        if (l.INPKBN == 0) {
+            prev.TextRectCC(1150, 1260, y, bot, l.NDTM.toString(QStringLiteral("HH:mm")));
+        } else {
+            prev.FontSize(9);
+            prev.TextRectCC(1150, 1260, y, bot, l.INPKBN == 1 ? QStringLiteral("外泊") : QStringLiteral("未評価"));
+            prev.FontSize(10);
+        }
+        if (l.INPKBN == 0) {
+            const int n[3] = {res.ab.Acnt, res.ab.Bcnt, res.ab.Ccnt};
+            const int sums[3] = {l.Asum, l.Bsum, l.Csum};
+            for (const TDayItemCol &ic : cols) {
+                if (ic.x2 <= ic.x1)
+                    continue;
+                if (ic.n == 0) {
+                    prev.FontStyle(fsBold);
+                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
+                    prev.FontStyle(fsNone);
+                } else if (ic.n <= n[ic.group]) {
+                    const int v = ic.group == 0 ? l.A[ic.n - 1] : ic.group == 1 ? l.B[ic.n - 1] : l.C[ic.n - 1];
+                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(v));
+                }
+            }
+        }
+        // Bottom border.
+        if (!below || below->s.BYOCD != l.s.BYOCD) {
+            prev.LineWidth(2);
+            prev.Line(100, 2860, bot, bot);
+            prev.LineWidth(0);
+        } else if (below->s.ROOMNO == l.s.ROOMNO) {
+            prev.Line(430, 2860, bot, bot);
+        } else {
+            prev.Line(270, 2860, bot, bot);
+        }
+    }
+
+    QString ratio(int k) const
+    {
+        if (res.FNOBE == 0)
+            return QStringLiteral("-");
+        if (k == 0)
+            return QStringLiteral("0");
+        return rpt::FormatRatio(k, res.FNOBE, QStringLiteral("#0.0"), rpt::TRounding::Cut);
+    }
+
+    void summary(int y)
+    {
+        prev.FontSize(8);
+        const QString gap = QStringLiteral("件　　");
+        QString s = QStringLiteral("対象患者延べ数： ") + QString::number(res.FNOBE) + gap;
+        auto part = [&](const QString &label, const QString &rlabel, int k) {
+            s += label + QString::number(k) + gap + rlabel + ratio(k) + QStringLiteral("%　　");
+        };
+        if (res.Kptn >= 6) {
+            if (cond.BKSYU == 0 || cond.BKSYU == 1) {
+                part(QStringLiteral("延べ数内基準1以上： "), QStringLiteral("基準1以上比率： "), res.FKIJO1);
+                part(QStringLiteral("延べ数内基準2以上： "), QStringLiteral("基準2以上比率： "), res.FKIJO2);
+            }
+            if (cond.BKSYU != 1)
+                part(QStringLiteral("延べ数内基準以上： "), QStringLiteral("基準以上比率： "), res.FKIJO);
+        } else {
+            part(QStringLiteral("延べ数内基準以上： "), QStringLiteral("基準以上比率： "), res.FKIJO);
+        }
+        s += QStringLiteral("外泊二日目以降数： ") + QString::number(res.FGAI) + QStringLiteral("人");
+        prev.TextOutLT(100, y + 5, s);
+    }
+
+    TplPrev &prev;
+    const TDayKanResult &res;
+    const TDayKanCond &cond;
+    QString printTime;
+    QList<TDayItemCol> cols;
+};
+
+}  // namespace
+
+void DrawDayList(TplPrev &prev, const TDayKanResult &r, const TDayKanCond &c, const QString &printTime)
+{
+    TDayListPrinter(prev, r, c, printTime).draw();
+}

@@ -1,0 +1,547 @@
+#include "ReportKitU.h"
+
+#include "Codec.h"
+#include "CommonU.h"
+#include "EvalFormKit.h"
+#include "print/plPrev.h"
+#include "ui/Ui.h"
+
+#include <QSaveFile>
+
+namespace rpt {
+
+// ------------------------------------------------------------ formatting
+
+namespace {
+
+struct TPattern {
+    int minInt = 0;    // '0' places before the point
+    int maxFrac = 0;   // places after the point
+    int minFrac = 0;   // '0' places after the point
+    bool group = false;
+};
+
+TPattern parsePattern(const QString &p)
+{
+    TPattern t;
+    const int dot = p.indexOf(QLatin1Char('.'));
+    const QString ip = dot < 0 ? p : p.left(dot);
+    const QString fp = dot < 0 ? QString() : p.mid(dot + 1);
+    t.minInt = ip.count(QLatin1Char('0'));
+    t.group = ip.contains(QLatin1Char(','));
+    t.maxFrac = fp.count(QLatin1Char('0')) + fp.count(QLatin1Char('#'));
+    // '0' places after the point are the leading ones ("0.0#" keeps one).
+    for (QChar c : fp) {
+        if (c != QLatin1Char('0'))
+            break;
+        ++t.minFrac;
+    }
+    return t;
+}
+
+QString groupThousands(const QString &digits)
+{
+    QString out;
+    const int n = digits.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return out;
+}
+
+QString pow10Digits(__int128 v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString s;
+    while (v > 0) {
+        s.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    }
+    return s;
+}
+
+__int128 pow10(int n)
+{
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+}  // namespace
+
+QString FormatQuotient(qint64 num, qint64 den, const QString &pattern, TRounding r)
+{
+    if (den <= 0)
+        return QStringLiteral("0");
+    const TPattern t = parsePattern(pattern);
+    const bool negative = num < 0;
+    const __int128 n = negative ? -__int128(num) : __int128(num);
+    const __int128 scale = pow10(t.maxFrac);
+    __int128 scaled = n * scale / den;
+    const __int128 rem = n * scale % den;
+    if (r == TRounding::HalfUp && rem * 2 >= den)
+        ++scaled;
+    const __int128 ip = scaled / scale;
+    QString frac = pow10Digits(scaled % scale).rightJustified(t.maxFrac, QLatin1Char('0'));
+    if (t.maxFrac == 0)
+        frac.clear();
+    while (frac.size() > t.minFrac && frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString whole = ip == 0 ? QString() : pow10Digits(ip);
+    if (whole.size() < t.minInt)
+        whole = whole.rightJustified(t.minInt, QLatin1Char('0'));
+    if (t.group)
+        whole = groupThousands(whole);
+    if (whole.isEmpty() && frac.isEmpty())
+        return QStringLiteral("0");
+    QString out = whole;
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
+    if (negative && (ip != 0 || scaled != 0))
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+QString FormatInt(qint64 n, const QString &pattern) { return FormatQuotient(n, 1, pattern); }
+
+QString FormatRatio(qint64 k, qint64 n, const QString &pattern, TRounding r)
+{
+    return FormatQuotient(k * 100, n, pattern, r);
+}
+
+QString FormatGeneral(qint64 num, qint64 den)
+{
+    if (den <= 0)
+        return QStringLiteral("0");
+    if (num == 0)
+        return QStringLiteral("0");
+    const bool negative = num < 0;
+    const __int128 n = negative ? -__int128(num) : __int128(num);
+    const __int128 ip = n / den;
+    // Decimal places that give 15 significant digits.
+    int places;
+    if (ip > 0) {
+        places = 15 - int(pow10Digits(ip).size());
+        if (places < 0)
+            places = 0;
+    } else {
+        int zeros = 0;
+        while (n * pow10(zeros + 1) < den)
+            ++zeros;
+        places = zeros + 15;
+    }
+    const __int128 scale = pow10(places);
+    __int128 scaled = n * scale / den;
+    if ((n * scale % den) * 2 >= den)
+        ++scaled;
+    QString whole = pow10Digits(scaled / scale);
+    QString frac = places ? pow10Digits(scaled % scale).rightJustified(places, QLatin1Char('0')) : QString();
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    QString out = whole;
+    if (!frac.isEmpty())
+        out += QLatin1Char('.') + frac;
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+// ------------------------------------------------------- kinds and titles
+
+QString KindName(int k)
+{
+    static const char16_t *n[] = {u"一般", u"HCU", u"ICU", u"包括ケア", u"回復期"};
+    return k >= 0 && k < 5 ? QString::fromUtf16(n[k]) : QString();
+}
+
+QString KindNameFull(int k)
+{
+    static const char16_t *n[] = {u"一般", u"ＨＣＵ", u"ＩＣＵ", u"包括ケア", u"回復期"};
+    return k >= 0 && k < 5 ? QString::fromUtf16(n[k]) : QString();
+}
+
+QString KindShort(int k)
+{
+    static const char16_t *n[] = {u"一般", u"HCU", u"ICU", u"ケア", u"回復"};
+    return k >= 0 && k < 5 ? QString::fromUtf16(n[k]) : QString();
+}
+
+QString EvalFormTitle(int BKSYU, int Kptn)
+{
+    switch (BKSYU) {
+    case 0:
+        return Kptn > 0 ? QStringLiteral("一般病棟用の重症度、医療・看護必要度に係る評価")
+                        : QStringLiteral("一般病棟用の重症度・看護必要度に係る評価");
+    case 1:
+        return Kptn > 0 ? QStringLiteral("ハイケアユニット用の重症度、医療・看護必要度に係る評価")
+                        : QStringLiteral("重症度・看護必要度に係る評価");
+    case 2:
+        return Kptn > 0 ? QStringLiteral("特定集中治療室用の重症度、医療・看護必要度に係る評価")
+                        : QStringLiteral("重症度に係る評価");
+    case 3:
+        return QStringLiteral("地域包括ケア用の重症度・看護必要度に係る評価");
+    case 4:
+        return QStringLiteral("回復期用の重症度・看護必要度に係る評価");
+    default:
+        return QString();
+    }
+}
+
+QString SpacedTitle(const QString &title)
+{
+    QStringList parts;
+    for (QChar c : title)
+        parts << QString(c);
+    return parts.join(QChar(0x3000));
+}
+
+QString JapaneseDate(const QDate &d)
+{
+    return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day());
+}
+
+// ---------------------------------------------------------- patient days
+
+bool LeavingDayCounts(const TStretchDays &s, TLeaveDayRule rule)
+{
+    switch (rule) {
+    case TLeaveDayRule::Leaving:
+        return true;
+    case TLeaveDayRule::Discharge:
+        return s.TAIKBN == 1;
+    case TLeaveDayRule::SameDay:
+        return s.TAIKBN == 1 && s.ADMDTE == s.TAIDTE;
+    case TLeaveDayRule::None:
+        break;
+    }
+    return false;
+}
+
+bool IsPatientDay(const TStretchDays &s, const QString &day, TLeaveDayRule rule)
+{
+    if (day < s.NYUDTE || s.TAIDTE.isEmpty())
+        return false;
+    if (day < s.TAIDTE)
+        return true;
+    return day == s.TAIDTE && LeavingDayCounts(s, rule);
+}
+
+TLeaveDayRule LeaveDayRuleOf(bool taiin, bool tai, bool ntai)
+{
+    if (taiin)
+        return TLeaveDayRule::Discharge;
+    if (tai)
+        return TLeaveDayRule::Leaving;
+    if (ntai)
+        return TLeaveDayRule::SameDay;
+    return TLeaveDayRule::None;
+}
+
+QStringList SameDayStayColumn(const QString &e, const QString &n)
+{
+    return {
+        QStringLiteral(" , CASE WHEN %1.\"GAI\" <> 0 THEN").arg(e),
+        QStringLiteral("     (SELECT S.\"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" S"),
+        QStringLiteral("       WHERE S.\"ID\" = %1.\"ID\" AND S.\"NKBN\" = 1").arg(n),
+        QStringLiteral("         AND TO_CHAR(S.\"NYUDTM\",'YYYY-MM-DD') = TO_CHAR(%1.\"NDTM\",'YYYY-MM-DD')").arg(e),
+        QStringLiteral("       ORDER BY S.\"NYUDTM\" DESC, S.\"NTKNO\" DESC LIMIT 1)"),
+        QStringLiteral("   END AS SAMEDAYNTKNO"),
+    };
+}
+
+namespace {
+int findSameDay(db::Query &q, const QString &patientCondition, const QString &param, int value,
+                const QString &day)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"NTKNO\""));
+    q.add(QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\""));
+    q.add(patientCondition);
+    q.add(QStringLiteral("   AND TO_CHAR(\"NYUDTM\",'YYYY-MM-DD') = :NYUDTM"));
+    q.add(QStringLiteral("   AND \"NKBN\" = 1"));
+    q.add(QStringLiteral(" ORDER BY \"NYUDTM\" DESC, \"NTKNO\" DESC"));
+    q.setInt(param, value);
+    q.setStr(QStringLiteral("NYUDTM"), day, 10);
+    q.open();
+    return q.isEmpty() ? 0 : q.asInt(QStringLiteral("NTKNO"));
+}
+}  // namespace
+
+int FindSameDayStayByStay(db::Query &q, int NTKNO, const QString &day)
+{
+    return findSameDay(q,
+                       QStringLiteral(" WHERE \"ID\" = (SELECT \"ID\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = "
+                                      ":NTKNO AND \"NKBN\" = 1)"),
+                       QStringLiteral("NTKNO"), NTKNO, day);
+}
+
+int FindSameDayStayByPatient(db::Query &q, int ID, const QString &day)
+{
+    return findSameDay(q, QStringLiteral(" WHERE \"ID\" = :ID"), QStringLiteral("ID"), ID, day);
+}
+
+// ------------------------------------------------------------ item counts
+
+TABfld LoadItemCounts(db::Query &q, int BKSYU, const QDate &day, bool withoutB)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT"));
+    q.add(QStringLiteral(" SUM(CASE WHEN \"AB\" = 0 THEN 1 ELSE 0 END) AS ACNT"));
+    q.add(QStringLiteral(",SUM(CASE WHEN \"AB\" = 1 THEN 1 ELSE 0 END) AS BCNT"));
+    q.add(QStringLiteral(",SUM(CASE WHEN \"AB\" = 2 THEN 1 ELSE 0 END) AS CCNT"));
+    q.add(QStringLiteral("  FROM \"RIV2\".\"M_HYONM\""));
+    q.add(QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral("   AND \"BKSYU\" = :BKSYU"));
+    if (withoutB)
+        q.add(QStringLiteral("   AND \"AB\" != 1"));
+    q.setStr(QStringLiteral("DTE"), DayText(day), 10);
+    q.setInt(QStringLiteral("BKSYU"), BKSYU);
+    q.open();
+    TABfld r;
+    if (!q.isEmpty()) {
+        r.Acnt = q.isNull(QStringLiteral("ACNT")) ? 0 : q.asInt(QStringLiteral("ACNT"));
+        r.Bcnt = q.isNull(QStringLiteral("BCNT")) ? 0 : q.asInt(QStringLiteral("BCNT"));
+        r.Ccnt = q.isNull(QStringLiteral("CCNT")) ? 0 : q.asInt(QStringLiteral("CCNT"));
+    }
+    return r;
+}
+
+QHash<QString, TABfld> LoadItemCountsRange(db::Query &q, int BKSYU, const QDate &from, const QDate &to,
+                                           bool withoutB)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT G.\"DTE\""));
+    q.add(QStringLiteral(" ,SUM(CASE WHEN H.\"AB\" = 0 THEN 1 ELSE 0 END) AS ACNT"));
+    q.add(QStringLiteral(" ,SUM(CASE WHEN H.\"AB\" = 1 THEN 1 ELSE 0 END) AS BCNT"));
+    q.add(QStringLiteral(" ,SUM(CASE WHEN H.\"AB\" = 2 THEN 1 ELSE 0 END) AS CCNT"));
+    q.add(QStringLiteral("  FROM (SELECT TO_CHAR(D, 'YYYY-MM-DD') AS \"DTE\""));
+    q.add(QStringLiteral("          FROM generate_series(CAST(:FDTE AS date), CAST(:TDTE AS date), INTERVAL '1 day') D) G"));
+    q.add(QStringLiteral("  LEFT JOIN \"RIV2\".\"M_HYONM\" H"));
+    q.add(QStringLiteral("    ON G.\"DTE\" BETWEEN TO_CHAR(H.\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(H.\"YDTEEND\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral("   AND H.\"BKSYU\" = :BKSYU"));
+    if (withoutB)
+        q.add(QStringLiteral("   AND H.\"AB\" != 1"));
+    q.add(QStringLiteral(" GROUP BY G.\"DTE\""));
+    q.setStr(QStringLiteral("FDTE"), DayText(from), 10);
+    q.setStr(QStringLiteral("TDTE"), DayText(to), 10);
+    q.setInt(QStringLiteral("BKSYU"), BKSYU);
+    db::Dataset &d = q.open();
+    QHash<QString, TABfld> out;
+    for (d.first(); !d.eof(); d.next())
+        out.insert(d.asStr(QStringLiteral("DTE")),
+                   TABfld{d.asInt(QStringLiteral("ACNT")), d.asInt(QStringLiteral("BCNT")),
+                          d.asInt(QStringLiteral("CCNT"))});
+    return out;
+}
+
+int ReadCkbDsp(db::Query &q)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = 320"));
+    q.open();
+    return q.isEmpty() || q.isNull(QStringLiteral("NUM1")) ? 0 : q.asInt(QStringLiteral("NUM1"));
+}
+
+QString GetWardName(db::Query &q, int BYOCD)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"BYOCD\" = :BYOCD"));
+    q.setInt(QStringLiteral("BYOCD"), BYOCD);
+    q.open();
+    return q.isEmpty() ? QString() : q.asStr(QStringLiteral("BYONM"));
+}
+
+QHash<int, QString> LoadWardNames(db::Query &q)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\""));
+    db::Dataset &d = q.open();
+    QHash<int, QString> out;
+    for (d.first(); !d.eof(); d.next())
+        out.insert(d.asInt(QStringLiteral("BYOCD")), d.asStr(QStringLiteral("BYONM")));
+    return out;
+}
+
+// ------------------------------------------------------------ period check
+
+namespace {
+struct TItemPeriod {
+    bool found = false;
+    QDate from, to;
+};
+
+TItemPeriod itemPeriodOf(db::Query &q, TPeriodMaster master, int BKSYU, const QDate &day)
+{
+    q.clear();
+    if (master == TPeriodMaster::ItemsOfKind) {
+        q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_HYOFLD\""));
+        q.add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU"));
+        q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
+        q.add(QStringLiteral(" ORDER BY \"AB\", \"HYNO\", \"POS\", \"YDTESTR\""));
+        q.setInt(QStringLiteral("BKSYU"), BKSYU);
+    } else {
+        q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_TAISAKI\""));
+        q.add(QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
+        q.add(QStringLiteral(" ORDER BY \"TSCD\", \"YDTESTR\""));
+    }
+    q.setStr(QStringLiteral("DTE"), DayText(day), 10);
+    q.open();
+    TItemPeriod p;
+    if (!q.isEmpty()) {
+        p.found = true;
+        p.from = q.asDateTime(QStringLiteral("YDTESTR")).date();
+        p.to = q.asDateTime(QStringLiteral("YDTEEND")).date();
+    }
+    return p;
+}
+
+QString slashDate(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+}  // namespace
+
+bool CheckReportPeriod(db::Query &q, const QDate &from, const QDate &to, TPeriodMaster master, int BKSYU,
+                       const QString &caption, const QString &orderMessage,
+                       const std::function<void()> &focusStart, QWidget *parent)
+{
+    if (from > to) {
+        Ui::warn(orderMessage.isEmpty() ? QStringLiteral("抽出開始日が抽出終了日より大きくなっています。") : orderMessage,
+                 caption, parent);
+        if (focusStart)
+            focusStart();
+        return false;
+    }
+    if (master == TPeriodMaster::None)
+        return true;
+    const TItemPeriod a = itemPeriodOf(q, master, BKSYU, from);
+    if (!a.found) {
+        Ui::warn(QStringLiteral("評価有効期間エラーが発生しました。"), caption, parent);
+        return false;
+    }
+    const TItemPeriod b = itemPeriodOf(q, master, BKSYU, to);
+    if (!b.found) {
+        Ui::warn(QStringLiteral("評価有効期間エラーが発生しました。"), caption, parent);
+        return false;
+    }
+    if (a.from != b.from || a.to != b.to) {
+        const QString crlf = QStringLiteral("\r\n");
+        Ui::warn(QStringLiteral("指定された抽出期間内で評価項目の変更があります。") + crlf +
+                     QStringLiteral("評価項目が変更された期間をまたいでの指定はできません。") + crlf +
+                     slashDate(a.from) + QStringLiteral("～") + slashDate(a.to) + crlf + QStringLiteral("または") +
+                     crlf + slashDate(b.from) + QStringLiteral("～") + slashDate(b.to) + crlf +
+                     QStringLiteral("の期間内で指定をお願いします。"),
+                 caption, parent);
+        return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ CSV output
+
+TCsvLine &TCsvLine::text(const QString &s)
+{
+    m_cells << QLatin1Char('"') + s + QLatin1Char('"');
+    return *this;
+}
+
+TCsvLine &TCsvLine::escaped(const QString &s) { return text(EscapeCsvField(s)); }
+
+TCsvLine &TCsvLine::bare(const QString &s)
+{
+    m_cells << s;
+    return *this;
+}
+
+bool SaveCsvLines(const QString &fileName, const QStringList &lines, QString *error)
+{
+    const codec::EncodeResult enc = codec::linesToCp932(lines);
+    if (!enc.ok) {
+        *error = QStringLiteral("CSVファイルに出力できない文字が含まれています：") + enc.badChars;
+        return false;
+    }
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
+        *error = QStringLiteral("CSVファイルを出力できませんでした。\n") + fileName;
+        return false;
+    }
+    return true;
+}
+
+TCsvResult WriteCsvFile(QWidget *parent, const QString &proposedName, const QString &filter,
+                        const QStringList &lines, const QString &caption)
+{
+    // "説明 (*.csv)|*.csv" → "説明 (*.csv)"
+    const QString qtFilter = filter.section(QLatin1Char('|'), 0, 0);
+    const QString fn = Ui::saveFileName(parent, QString(), proposedName, qtFilter);
+    if (fn.isEmpty())
+        return TCsvResult::Cancelled;
+    QString err;
+    if (!SaveCsvLines(fn, lines, &err)) {
+        Ui::warn(err, caption, parent);
+        return TCsvResult::Failed;
+    }
+    Ui::info(QStringLiteral("正常に出力しました。"), caption, parent);
+    return TCsvResult::Written;
+}
+
+// ------------------------------------------------------------ printing
+
+double FitFontSize(TplPrev &prev, const QString &text, int width, double start, double minimum)
+{
+    double size = start;
+    prev.FontSize(size);
+    while (size > minimum && prev.TextWidth(text) > width) {
+        size -= 1;
+        prev.FontSize(size);
+    }
+    return size;
+}
+
+void PrintDocument(TplPrev &prev, const std::function<void()> &draw)
+{
+    std::exception_ptr failure;
+    {
+        evalform::WaitCursor wait;
+        prev.BeginDoc();
+        try {
+            draw();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        prev.EndDoc();
+    }
+    prev.ShowModal();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool RunWithHourglass(QWidget *parent, const QString &caption, const std::function<void()> &run,
+                      const QString &failMessage)
+{
+    try {
+        evalform::WaitCursor wait;
+        run();
+        return true;
+    } catch (const db::DbError &e) {
+        if (!failMessage.isEmpty())
+            Ui::warn(failMessage, caption, parent);
+        else
+            Ui::error(e.text(), caption, parent);
+    } catch (const std::exception &e) {
+        if (!failMessage.isEmpty())
+            Ui::warn(failMessage, caption, parent);
+        else
+            Ui::error(QString::fromUtf8(e.what()), caption, parent);
+    }
+    return false;
+}
+
+QStringList DaysOf(const QDate &from, const QDate &to)
+{
+    QStringList out;
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        out << DayText(d);
+    return out;
+}
+
+}  // namespace rpt
