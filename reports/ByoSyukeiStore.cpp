@@ -54,6 +54,13 @@ QString col(const char *prefix, int i) { return QStringLiteral("%1%2").arg(QLati
 
 }  // namespace
 
+QString StayFilterSql(const TByoSyukeiCond &c, db::Query &q, const QString &alias)
+{
+    return wherePatientConditions(c, q, alias);
+}
+QStringList StretchDayColumns(const QString &d, const QString &n) { return stretchDayColumns(d, n); }
+rpt::TStretchDays StretchDaysOf(const db::Dataset &d) { return stretchDaysOf(d); }
+
 TCritColumns CritColumnsOf(int Kptn, int BKSYU)
 {
     TCritColumns t;
@@ -78,16 +85,17 @@ QString PrintRatio(int k, int NOBE, int Kptn)
     return rpt::FormatRatio(k, NOBE, QStringLiteral("#0.0"), Kptn < 6 ? rpt::TRounding::HalfUp : rpt::TRounding::Cut);
 }
 
-bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &out)
+bool LoadWardDays(db::Query &q, const TByoSyukeiCond &c, int stayKind, int itemKind, rpt::TLeaveDayRule rule,
+                  TByoSyukeiResult &out, TWardDayFrame &frame)
 {
     out = TByoSyukeiResult();
+    frame = TWardDayFrame();
     out.FKptn = GetRevisionIndex(c.from.startOfDay());
-    const rpt::TLeaveDayRule rule = rpt::LeaveDayRuleOf(c.taiin, c.tai, c.ntai);
     const QString fdte = rpt::DayText(c.from), tdte = rpt::DayText(c.to);
 
     // Item counts of every day; the maxima decide the columns.
     const QHash<QString, rpt::TABfld> counts = rpt::LoadItemCountsRange(
-        q, c.BKSYU, c.from, c.to, rpt::ItemCountsWithoutB(c.BKSYU, c.FCKBDSP, out.FKptn));
+        q, itemKind, c.from, c.to, rpt::ItemCountsWithoutB(itemKind, c.FCKBDSP, out.FKptn));
     for (const rpt::TABfld &t : counts) {
         out.maxAcnt = qMax(out.maxAcnt, t.Acnt);
         out.maxBcnt = qMax(out.maxBcnt, t.Bcnt);
@@ -104,7 +112,7 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     q.add(QStringLiteral("   AND D.\"BKSYU\" = :BKSYU"));
     q.add(QStringLiteral("   AND TO_CHAR(D.\"NYUDTM\",'YYYY-MM-DD') <= :TDTE"));
     q.add(QStringLiteral("   AND (CASE WHEN D.\"TAIKBN\" = 0 THEN '9999-12-31' ELSE TO_CHAR(D.\"TAIDTM\",'YYYY-MM-DD') END) >= :FDTE"));
-    q.setInt(QStringLiteral("BKSYU"), c.BKSYU);
+    q.setInt(QStringLiteral("BKSYU"), stayKind);
     q.setStr(QStringLiteral("FDTE"), fdte, 10);
     q.setStr(QStringLiteral("TDTE"), tdte, 10);
     q.add(wherePatientConditions(c, q, QStringLiteral("D")));
@@ -112,19 +120,16 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     db::Dataset stays = q.open();
 
     const QStringList days = rpt::DaysOf(c.from, c.to);
-    QHash<QString, int> dayIndex;
     for (int i = 0; i < days.size(); ++i)
-        dayIndex.insert(days[i], i);
+        frame.dayIndex.insert(days[i], i);
     // Patient-days per ward code and day index.
     QMap<int, QVector<int>> nobe;
-    QHash<int, rpt::TStretchDays> stretchOf;
     for (stays.first(); !stays.eof(); stays.next()) {
         const rpt::TStretchDays s = stretchDaysOf(stays);
-        stretchOf.insert(stays.asInt(QStringLiteral("NTKNO")), s);
         QVector<int> &v = nobe[stays.asInt(QStringLiteral("BYOCD"))];
         if (v.isEmpty())
             v.resize(days.size());
-        const int first = s.NYUDTE <= fdte ? 0 : dayIndex.value(s.NYUDTE, -1);
+        const int first = s.NYUDTE <= fdte ? 0 : frame.dayIndex.value(s.NYUDTE, -1);
         if (first < 0)
             continue;
         for (int i = first; i < days.size() && days[i] <= s.TAIDTE; ++i)
@@ -133,24 +138,22 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     }
 
     // Wards in the order they first have patients; within a day by code.
-    QHash<int, int> wardIndex;
     QHash<int, QString> names;
     bool namesRead = false;
-    QVector<QHash<int, int>> rowIndex;  // per ward: day index -> row
     for (int i = 0; i < days.size(); ++i) {
         for (auto it = nobe.cbegin(); it != nobe.cend(); ++it) {
             if (it.value()[i] == 0)
                 continue;
-            if (!wardIndex.contains(it.key())) {
+            if (!frame.wardIndex.contains(it.key())) {
                 if (!namesRead) {
                     names = rpt::LoadWardNames(q);
                     namesRead = true;
                 }
-                wardIndex.insert(it.key(), out.wards.size());
+                frame.wardIndex.insert(it.key(), out.wards.size());
                 out.wards.append(TByoSyukeiWard{it.key(), names.value(it.key()), {}});
-                rowIndex.append(QHash<int, int>());
+                frame.rowIndex.append(QHash<int, int>());
             }
-            const int w = wardIndex.value(it.key());
+            const int w = frame.wardIndex.value(it.key());
             TByoSyukeiRow r;
             r.DTE = c.from.addDays(i);
             r.NOBE = it.value()[i];
@@ -158,11 +161,28 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
             r.ASU = t.Acnt;
             r.BSU = t.Bcnt;
             r.CSU = t.Ccnt;
-            rowIndex[w].insert(i, out.wards[w].rows.size());
+            frame.rowIndex[w].insert(i, out.wards[w].rows.size());
             out.wards[w].rows.append(r);
         }
     }
-    if (out.wards.isEmpty())
+    return !out.wards.isEmpty();
+}
+
+TByoSyukeiRow *TWardDayFrame::row(TByoSyukeiResult &r, int BYOCD, const QString &day) const
+{
+    const int w = wardIndex.value(BYOCD, -1);
+    const int d = dayIndex.value(day, -1);
+    if (w < 0 || d < 0 || !rowIndex[w].contains(d))
+        return nullptr;
+    return &r.wards[w].rows[rowIndex[w].value(d)];
+}
+
+bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &out)
+{
+    const rpt::TLeaveDayRule rule = rpt::LeaveDayRuleOf(c.taiin, c.tai, c.ntai);
+    const QString fdte = rpt::DayText(c.from), tdte = rpt::DayText(c.to);
+    TWardDayFrame frame;
+    if (!LoadWardDays(q, c, c.BKSYU, c.BKSYU, rule, out, frame))
         return false;
 
     // Valid evaluations and placeholders of the period, one query.
@@ -195,12 +215,11 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     const bool bonusSum = out.FKptn > 5 && (c.BKSYU == 0 || c.BKSYU == 3);
     QSet<QPair<int, QString>> leaveTaken;
     for (e.first(); !e.eof(); e.next()) {
-        const int w = wardIndex.value(e.asInt(QStringLiteral("NBYOCD")), -1);
         const QString day = e.asStr(QStringLiteral("NDTE"));
-        const int di = dayIndex.value(day, -1);
-        if (w < 0 || di < 0 || !rowIndex[w].contains(di))
+        TByoSyukeiRow *rp = frame.row(out, e.asInt(QStringLiteral("NBYOCD")), day);
+        if (!rp)
             continue;
-        TByoSyukeiRow &r = out.wards[w].rows[rowIndex[w].value(di)];
+        TByoSyukeiRow &r = *rp;
         const int NTKNO = e.asInt(QStringLiteral("NTKNO"));
         const rpt::TStretchDays s = stretchDaysOf(e);
         if (e.asInt(QStringLiteral("GAI")) != 0) {

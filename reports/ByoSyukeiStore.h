@@ -7,7 +7,9 @@
 #include "ReportKitU.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
+#include <QVector>
 #include <QString>
 #include <array>
 
@@ -59,6 +61,26 @@ struct TByoSyukeiResult {
 // Fills `out`; false when no ward had a patient-day in the period.
 // Three queries over the whole period besides the revision and thresholds.
 bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &out);
+
+// The ward-day rows of a period before any evaluation is read: the
+// patient-days of the stretches of `stayKind` under `rule`, with the item
+// counts of `itemKind`; wards in first-met order. False when none.
+struct TWardDayFrame {
+    QHash<int, int> wardIndex;          // ward code -> index in wards
+    QVector<QHash<int, int>> rowIndex;  // per ward: day index -> row
+    QHash<QString, int> dayIndex;       // 'yyyy-MM-dd' -> day index
+    // The row of a ward and day; nullptr when the ward had none that day.
+    TByoSyukeiRow *row(TByoSyukeiResult &r, int BYOCD, const QString &day) const;
+};
+bool LoadWardDays(db::Query &q, const TByoSyukeiCond &c, int stayKind, int itemKind, rpt::TLeaveDayRule rule,
+                  TByoSyukeiResult &out, TWardDayFrame &frame);
+// SQL condition lines of the stay filters (exclusion, ward, department) on
+// the stretch alias, with their parameters set on q.
+QString StayFilterSql(const TByoSyukeiCond &c, db::Query &q, const QString &alias);
+// Day columns NYUDTE, TAIDTE, STAIKBN, ADMDTE of stretch d with admission row n,
+// and the same read back.
+QStringList StretchDayColumns(const QString &d, const QString &n);
+rpt::TStretchDays StretchDaysOf(const db::Dataset &d);
 
 // Which criterion counts a revision and kind report.
 struct TCritColumns {

@@ -1,0 +1,53 @@
+#include "Golden.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace reports {
+
+namespace {
+QString goldenPath(const QString &name) { return QStringLiteral(TEST_DATA_DIR "/golden/") + name; }
+}  // namespace
+
+QByteArray readGolden(const QString &name)
+{
+    QFile f(goldenPath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+bool matchesGolden(const QString &name, const QByteArray &actual)
+{
+    QFile f(goldenPath(name));
+    const bool same = f.open(QIODevice::ReadOnly) && f.readAll() == actual;
+    if (!same) {
+        QFile out(goldenPath(name) + QStringLiteral(".actual"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(actual);
+    }
+    return same;
+}
+
+QByteArray dumpDocument(const print::Document &doc)
+{
+    QStringList lines;
+    lines << QStringLiteral("title %1 paper %2 %3x%4").arg(doc.title).arg(doc.paperNumber).arg(doc.width).arg(doc.height);
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        for (const print::Op &op : doc.pages[p].ops) {
+            QString l = QStringLiteral("%1 %2 %3,%4,%5,%6 w%7").arg(p + 1).arg(op.call).arg(op.x1).arg(op.x2).arg(op.y1).arg(op.y2).arg(op.lineWidth);
+            if (op.kind == print::Op::Fill)
+                l += QStringLiteral(" fill %1").arg(op.brushColor.name());
+            if (op.kind == print::Op::Text)
+                l += QStringLiteral(" %1 %2%3 [%4]")
+                         .arg(op.font.name)
+                         .arg(op.font.size)
+                         .arg(op.font.style & print::fsBold ? QStringLiteral("b") : QString())
+                         .arg(op.text);
+            lines << l;
+        }
+    }
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+}  // namespace reports
