@@ -402,13 +402,8 @@ void AppendWardTotals(TByoSyukeiResult &r)
 
 namespace {
 
-struct TItemCol {
-    int x1 = 0, x2 = 0;
-    int group = 0;   // 0 A, 1 B, 2 C
-    int n = 0;       // item number; 0 for the group total
-};
+using TItemCol = TWardItemCol;
 
-// Item columns over x 700..2860 by the period maxima.
 QList<TItemCol> itemColumns(int maxA, int maxB, int maxC, int *itemWidth)
 {
     QList<TItemCol> cols;
@@ -635,6 +630,11 @@ private:
 };
 
 }  // namespace
+
+QList<TWardItemCol> WardItemColumns(int maxA, int maxB, int maxC, int *itemWidth)
+{
+    return itemColumns(maxA, maxB, maxC, itemWidth);
+}
 
 void DrawWardSummary(TplPrev &prev, const TByoSyukeiResult &r, const TByoSyukeiCond &c, const QString &printTime,
                      bool sumOnly)

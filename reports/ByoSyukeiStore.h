@@ -98,6 +98,14 @@ QStringList WardSummaryCsvLines(const TByoSyukeiResult &r, const TByoSyukeiCond 
 
 // Appends a total row to every ward and the grand total to the last.
 void AppendWardTotals(TByoSyukeiResult &r);
+// Item columns of the printed summaries over x 700..2860 by the period
+// maxima; `itemWidth` gets the width of one item column.
+struct TWardItemCol {
+    int x1 = 0, x2 = 0;
+    int group = 0;  // 0 A, 1 B, 2 C
+    int n = 0;      // item number; 0 for the group total
+};
+QList<TWardItemCol> WardItemColumns(int maxA, int maxB, int maxC, int *itemWidth);
 // Draws the pages (after AppendWardTotals) between BeginDoc and EndDoc.
 void DrawWardSummary(TplPrev &prev, const TByoSyukeiResult &r, const TByoSyukeiCond &c, const QString &printTime,
                      bool sumOnly);
