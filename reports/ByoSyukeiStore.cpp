@@ -188,7 +188,9 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     // Valid evaluations and placeholders of the period, one query.
     out.kijun = GetKijun(c.BKSYU, c.from.startOfDay());
     q.clear();
-    q.add(QStringLiteral("SELECT D.*"));
+    q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"GAI\", D.\"A01\", D.\"A02\", D.\"A03\", D.\"A04\", D.\"A05\", D.\"A06\", D.\"A07\", D.\"A08\", D.\"A09\", D.\"A10\", D.\"A11\", D.\"A12\", D.\"A13\", D.\"A14\", D.\"A15\""));
+    q.add(QStringLiteral(" , D.\"B01\", D.\"B02\", D.\"B03\", D.\"B04\", D.\"B05\", D.\"B06\", D.\"B07\", D.\"B08\", D.\"B09\", D.\"B10\", D.\"B11\", D.\"B12\", D.\"B13\""));
+    q.add(QStringLiteral(" , D.\"C01\", D.\"C02\", D.\"C03\", D.\"C04\", D.\"C05\", D.\"C06\", D.\"C07\", D.\"C08\", D.\"C09\""));
     q.add(QStringLiteral(" ,U.\"U01\",U.\"U02\",U.\"U03\",U.\"U04\",U.\"U05\",U.\"U06\",U.\"U07\",U.\"U08\",U.\"U09\",U.\"U10\",U.\"U11\",U.\"U12\",U.\"U13\""));
     q.add(QStringLiteral(" , TO_CHAR(D.\"NDTM\",'YYYY-MM-DD') AS NDTE, N.\"BYOCD\" AS NBYOCD"));
     q.SQL << stretchDayColumns(QStringLiteral("N"), QStringLiteral("I"));
@@ -214,15 +216,28 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
 
     const bool bonusSum = out.FKptn > 5 && (c.BKSYU == 0 || c.BKSYU == 3);
     QSet<QPair<int, QString>> leaveTaken;
+    // Field positions read once: a year holds tens of thousands of rows.
+    int ia[15], ib[13], ic[9], iu[13];
+    for (int i = 0; i < 15; ++i)
+        ia[i] = e.fieldIndex(col("A", i + 1));
+    for (int i = 0; i < 13; ++i)
+        ib[i] = e.fieldIndex(col("B", i + 1));
+    for (int i = 0; i < 9; ++i)
+        ic[i] = e.fieldIndex(col("C", i + 1));
+    for (int i = 0; i < 13; ++i)
+        iu[i] = e.fieldIndex(col("U", i + 1));
+    const int iDay = e.fieldIndex(QStringLiteral("NDTE")), iWard = e.fieldIndex(QStringLiteral("NBYOCD"));
+    const int iGai = e.fieldIndex(QStringLiteral("GAI"));
     for (e.first(); !e.eof(); e.next()) {
-        const QString day = e.asStr(QStringLiteral("NDTE"));
-        TByoSyukeiRow *rp = frame.row(out, e.asInt(QStringLiteral("NBYOCD")), day);
+        const QVector<QVariant> &rowv = e.rows[e.recNo()];
+        const QString day = rowv[iDay].toString();
+        TByoSyukeiRow *rp = frame.row(out, rowv[iWard].toInt(), day);
         if (!rp)
             continue;
         TByoSyukeiRow &r = *rp;
         const int NTKNO = e.asInt(QStringLiteral("NTKNO"));
         const rpt::TStretchDays s = stretchDaysOf(e);
-        if (e.asInt(QStringLiteral("GAI")) != 0) {
+        if (rowv[iGai].toInt() != 0) {
             // A leave day comes off only where the stretch-day was counted.
             const int same = e.isNull(QStringLiteral("SAMEDAYNTKNO")) ? 0 : e.asInt(QStringLiteral("SAMEDAYNTKNO"));
             if (rpt::IsPatientDay(s, day, rule) && rpt::LeaveTakesDayOff(same, NTKNO) &&
@@ -243,13 +258,13 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
         std::array<int, 9> C{};
         std::array<int, 13> U{};
         for (int i = 0; i < 15; ++i)
-            A[i] = e.asInt(col("A", i + 1));
+            A[i] = rowv[ia[i]].toInt();
         for (int i = 0; i < 13; ++i)
-            B[i] = e.asInt(col("B", i + 1));
+            B[i] = rowv[ib[i]].toInt();
         for (int i = 0; i < 9; ++i)
-            C[i] = e.asInt(col("C", i + 1));
+            C[i] = rowv[ic[i]].toInt();
         for (int i = 0; i < 13; ++i)
-            U[i] = e.isNull(col("U", i + 1)) ? 0 : e.asInt(col("U", i + 1));
+            U[i] = rowv[iu[i]].toInt();
         for (int i = 0; i < 15; ++i)
             r.A[i] += A[i];
         for (int i = 0; i < 13; ++i)
