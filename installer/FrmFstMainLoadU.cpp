@@ -28,7 +28,7 @@ enum class Source {
     Real,     // decimal field
     Text,     // trimmed text field, NULL when empty
     Code,     // trimmed text field as it is
-    Memo,     // untrimmed text field with its line-break marks decoded, NULL when empty
+    Memo,     // untrimmed text field with its line-break marks decoded; empty stays text
     Day,      // date text field; an empty one becomes 1899-12-30
     Stamp,    // date and time text field, NULL when empty
     Start,    // validity start field, fitted to the hospital's revision dates
@@ -399,7 +399,7 @@ bool TFrmFstMain::LoadTable(const MasterTable &t, const QStringList &lines, cons
                     values.push_back({&c, db::ParamType::Text, Field(fields, c.field)});
                     break;
                 case Source::Memo:
-                    values.push_back({&c, db::ParamType::LongText, TextOrNull(DecodeLineBreaks(RawField(fields, c.field)))});
+                    values.push_back({&c, db::ParamType::LongText, DecodeLineBreaks(RawField(fields, c.field))});
                     break;
                 case Source::Day:
                     values.push_back({&c, db::ParamType::Text, DateTextOrEmptyDay(Field(fields, c.field))});

@@ -272,6 +272,43 @@ void TFrmFstMain::ReadRevisionDates()
     ADOQ->clear();
 }
 
+QString TFrmFstMain::InstallationZone()
+{
+    if (FstrAPPath.isEmpty())
+        FstrAPPath = GetAppDataFolder() + QStringLiteral("/RIV2/");
+    QString value;
+    if (ReadSetting(QStringLiteral("QALUPD"), QStringLiteral("TIMEZONE"), value) && !value.trimmed().isEmpty())
+        return value.trimmed();
+    return QString::fromLatin1(db::kDefaultZone);
+}
+
+bool TFrmFstMain::StoreInstallationZone()
+{
+    const QString zone = InstallationZone();
+    try {
+        // The server quotes the names: the zone must be one it knows.
+        db::Query q(connection());
+        q.add(QStringLiteral("SELECT quote_ident(current_database()), quote_literal(\"name\")"));
+        q.add(QStringLiteral("  FROM pg_catalog.pg_timezone_names WHERE \"name\" = :ZONE"));
+        q.setStr(QStringLiteral("ZONE"), zone);
+        const db::Dataset &r = q.open();
+        if (r.isEmpty()) {
+            Ui::warn(QStringLiteral("タイムゾーンの設定が正しくありません。\r\n") + zone, QStringLiteral("RIV2"), this);
+            return false;
+        }
+        const QString database = r.rows[0][0].toString();
+        const QString literal = r.rows[0][1].toString();
+        q.close();
+        connection().execBatch(QStringLiteral("ALTER DATABASE ") + database + QStringLiteral(" SET \"TimeZone\" = ")
+                               + literal);
+        connection().applyZone(zone);
+        return true;
+    } catch (const db::DbError &) {
+        Ui::warn(QStringLiteral("タイムゾーンの設定に失敗しました。"), QStringLiteral("RIV2"), this);
+        return false;
+    }
+}
+
 void TFrmFstMain::SetProgress(const QString &text)
 {
     lblMsg->setText(text);
@@ -315,11 +352,14 @@ bool TFrmFstMain::RunDatabaseUpdate()
             }
         }
 
+        if (!StoreInstallationZone())
+            return false;
         if (!CreateMissingTables())
             return false;
         ReadRevisionDates();
     } catch (const db::DbError &e) {
-        Ui::warn(QStringLiteral("データベースの更新に失敗しました。\r\n") + e.text(), QStringLiteral("RIV2"), this);
+        // These steps have no message of their own: the error is shown as it came.
+        Ui::error(e.text(), QStringLiteral("RIV2"), this);
         return false;
     }
 

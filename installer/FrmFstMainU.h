@@ -109,6 +109,12 @@ public:
     // The first administrator's password: key ADMINPASS of section QALUPD of
     // the settings file, "mofu" when it is not set.
     QString AdministratorPassword();
+    // The installation's time zone: key TIMEZONE of section QALUPD of the
+    // settings file, Asia/Tokyo when it is not set.
+    QString InstallationZone();
+    // Stores the installation's zone as the database's default time zone, so
+    // that every program's session takes it, and sets this session to it.
+    bool StoreInstallationZone();
 
     // The table names in creation order.
     static QStringList TableNames();

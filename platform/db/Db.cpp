@@ -4,9 +4,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTimeZone>
 #include <algorithm>
 #include <libpq-fe.h>
+#include <time.h>
 
 namespace db {
 
@@ -106,15 +106,45 @@ void Connection::open(const QString &service, const QString &user, const QString
     if (!d.open())
         throw makeError(d.lastError());
     m_inTransaction = false;
-    // Day tests compare dates as text on the server: it must see our zone.
-    QSqlQuery q(d);
-    q.prepare(QStringLiteral("SELECT set_config('TimeZone', :TZ, false)"));
-    q.bindValue(QStringLiteral(":TZ"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
-    if (!q.exec()) {
-        const DbError e = makeError(q.lastError());
+    // Every program counts days in the installation's zone, whatever the
+    // workstation is set to: the session for dates compared on the server,
+    // the process for the days and "today" worked out here.
+    try {
+        QSqlQuery q(d);
+        if (!q.exec(QStringLiteral(
+                "SELECT split_part(c, '=', 2) FROM pg_catalog.pg_db_role_setting s, unnest(s.setconfig) c"
+                " WHERE s.setrole = 0 AND lower(split_part(c, '=', 1)) = 'timezone'"
+                "   AND s.setdatabase = (SELECT oid FROM pg_catalog.pg_database WHERE datname = current_database())")))
+            throw makeError(q.lastError());
+        m_zone = q.next() ? q.value(0).toString() : QString();
+        if (m_zone.isEmpty())
+            m_zone = QString::fromLatin1(kDefaultZone);
+        q.finish();
+        applyZone(m_zone);
+    } catch (const DbError &) {
         d.close();
-        throw e;
+        throw;
     }
+}
+
+void Connection::applyZone(const QString &zone)
+{
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("SELECT set_config('TimeZone', :TZ, false)"));
+    q.bindValue(QStringLiteral(":TZ"), zone);
+    if (!q.exec())
+        throw makeError(q.lastError());
+    m_zone = zone;
+    useLocalZone(zone);
+}
+
+void useLocalZone(const QString &zone)
+{
+    const QByteArray id = zone.toUtf8();
+    if (qgetenv("TZ") == id)
+        return;
+    qputenv("TZ", id);
+    tzset();
 }
 
 void Connection::close()

@@ -51,6 +51,13 @@ public:
     // Runs a batch of statements as one simple query (no parameters).
     void execBatch(const QString &sql);
 
+    // The zone the session and this process count days in: the database's
+    // default time zone (stored by the installer), else kDefaultZone.
+    QString zone() const { return m_zone; }
+    // Sets the session and this process to `zone` (the installer, after
+    // storing a new one). Throws DbError.
+    void applyZone(const QString &zone);
+
     // Connection-option value quoted for a libpq conninfo string.
     static QString conninfoQuote(const QString &value);
 
@@ -62,9 +69,16 @@ public:
 private:
     void execPlain(const QString &sql);
     QString m_name;
+    QString m_zone;
     bool m_inTransaction = false;
     quint64 m_statements = 0;
 };
+
+// The zone an installation's dates are meant in when its database names none.
+inline constexpr const char *kDefaultZone = "Asia/Tokyo";
+
+// Makes `zone` this process's local time zone ("today", dates read back).
+void useLocalZone(const QString &zone);
 
 // Rolls back on destruction unless commit() was called. Begins a transaction
 // only when none is open; otherwise joins it and leaves it to its owner.

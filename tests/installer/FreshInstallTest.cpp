@@ -83,6 +83,11 @@ TEST_F(FreshInstall, EvaluationItemLists)
                                      " OR \"HYKIJUN\" LIKE '%/\\%' OR \"HYRYUI\" LIKE '%/\\%'")),
               0);
 
+    // An empty help text is stored as empty text, never NULL.
+    EXPECT_EQ(i.rows(QStringLiteral("SELECT COUNT(\"HYTEIGI\"), COUNT(\"HYKIJUN\"), COUNT(\"HYRYUI\"),"
+                                    " COUNT(*) FILTER (WHERE \"HYRYUI\" = '') FROM \"RIV2\".\"M_HYONM\"")),
+              QStringList{QStringLiteral("676|676|676|497")});
+
     // Every option set: positions 0, 1 and 2, points equal to the position.
     EXPECT_EQ(i.count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"M_HYOFLD\" WHERE \"TEN\" <> \"POS\"")), 0);
     EXPECT_EQ(i.count(QStringLiteral(
