@@ -351,8 +351,9 @@ void TFrmMainMenu::freeCustQueries()
 
 void TFrmMainMenu::ApplyOptionSwitches()
 {
-    // A switch without its row is off.
-    gblnOpt1 = gblnOpt2 = gblnOpt3 = false;
+    // A missing row disables its button; only option 1's flag is reset,
+    // the others change only where their row exists.
+    gblnOpt1 = false;
     const struct {
         int code;
         const char *button;
@@ -363,10 +364,11 @@ void TFrmMainMenu::ApplyOptionSwitches()
     for (const auto &o : opts) {
         ADOQ->setInt(QStringLiteral("CODE"), o.code);
         ADOQ->open();
-        const bool on = !ADOQ->isEmpty() && !ADOQ->isNull(QStringLiteral("NUM1")) &&
-                        ADOQ->asInt(QStringLiteral("NUM1")) == 1;
+        const bool found = !ADOQ->isEmpty();
+        const bool on = found && !ADOQ->isNull(QStringLiteral("NUM1")) && ADOQ->asInt(QStringLiteral("NUM1")) == 1;
         ADOQ->close();
-        *o.flag = on;
+        if (found)
+            *o.flag = on;
         m_allowed.insert(QString::fromLatin1(o.button), on);
         refreshControl(QString::fromLatin1(o.button));
     }
@@ -551,12 +553,10 @@ QString TFrmMainMenu::HelpFileName() const
 
 void TFrmMainMenu::N4Click()
 {
+    // No help file beside the program: nothing happens.
     const QString f = HelpFileName();
-    if (f.isEmpty()) {
-        Ui::warn(QStringLiteral("ヘルプファイルが見つかりません。\n") + FstrHelpDir + QStringLiteral("/RIV2.html"),
-                 QStringLiteral("RIV2"), this);
+    if (f.isEmpty())
         return;
-    }
     if (!Ui::openExternal(f))
         Ui::warn(QStringLiteral("ヘルプファイルを開けませんでした。\n") + f, QStringLiteral("RIV2"), this);
 }

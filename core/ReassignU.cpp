@@ -168,7 +168,6 @@ void Reassigner::loadEvaluations()
         r.BKSYU = v(QStringLiteral("BKSYU")).toInt();
         r.ACTKBN = v(QStringLiteral("ACTKBN")).toInt();
         r.NDTM = v(QStringLiteral("NDTM")).toDateTime();
-        r.SHOCDNull = v(QStringLiteral("SHOCD")).isNull();
         r.SHOCD = v(QStringLiteral("SHOCD")).toInt();
         r.GAI = v(QStringLiteral("GAI")).toInt();
         for (int i = 0; i < 15; ++i)
@@ -181,7 +180,6 @@ void Reassigner::loadEvaluations()
             r.U[i] = v(col(QLatin1Char('U'), i + 1)).toInt();
         r.INSDTM = v(QStringLiteral("INSDTM")).toDateTime();
         r.INSUSERID = v(QStringLiteral("INSUSERID")).toString();
-        r.EFKFLGNull = v(QStringLiteral("EFKFLG")).isNull();
         r.EFKFLG = v(QStringLiteral("EFKFLG")).toInt();
 
         if (r.GAI == 1) {
@@ -333,7 +331,8 @@ bool Reassigner::insertNewVersions()
             q->setInt(QStringLiteral("ACTKBN"), r.UACTKBN);
             const QDateTime ndtm = r.GAI == 1 ? QDateTime(r.NDTM.date(), QTime(0, 0)) : r.NDTM;
             q->setStr(QStringLiteral("NDTM"), ndtm.toString(kDtmFmt), 19);
-            q->setInt(QStringLiteral("SHOCD"), r.SHOCDNull ? QVariant() : QVariant(r.SHOCD));
+            // A stored NULL evaluator or EF flag was read as 0 and is written so.
+            q->setInt(QStringLiteral("SHOCD"), r.SHOCD);
             q->setInt(QStringLiteral("GAI"), r.GAI);
             for (int i = 0; i < 15; ++i)
                 q->setInt(col(QLatin1Char('A'), i + 1), r.A[i]);
@@ -341,7 +340,7 @@ bool Reassigner::insertNewVersions()
                 q->setInt(col(QLatin1Char('B'), i + 1), r.B[i]);
             for (int i = 0; i < 9; ++i)
                 q->setInt(col(QLatin1Char('C'), i + 1), r.C[i]);
-            q->setInt(QStringLiteral("EFKFLG"), r.EFKFLGNull ? QVariant() : QVariant(r.EFKFLG));
+            q->setInt(QStringLiteral("EFKFLG"), r.EFKFLG);
             q->setDateTime(QStringLiteral("INSDTM"), r.INSDTM);
             q->setStr(QStringLiteral("INSUSERID"), r.INSUSERID, 24);
             q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
@@ -380,11 +379,11 @@ bool Reassigner::moveCompanionRows()
             q->execSql();
 
             q->clear();
+            // Sub-item rows of older versions can still be current: all go.
             q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDTU\" SET \"NKBN\" = :NKBN"));
-            q->add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"RNO\" = :RNO AND \"NKBN\" = 1"));
+            q->add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"NKBN\" = 1"));
             q->setInt(QStringLiteral("NKBN"), r.NKBN);
             q->setInt(QStringLiteral("INPKNO"), r.INPKNO);
-            q->setInt(QStringLiteral("RNO"), oldRno);
             q->execSql();
         });
         if (!closed)

@@ -36,9 +36,6 @@ struct TINPDT {
     int UACTKBN = 0;
     int EFKFLG = 0;
     bool TIMECNG = false;
-    // Whether SHOCD/EFKFLG were stored as NULL (written back as they were).
-    bool SHOCDNull = true;
-    bool EFKFLGNull = true;
 };
 
 // Brings the chain `NNTKNO` back into order. Returns "ERROR" when a write

@@ -728,7 +728,7 @@ bool TFrmInpHyouka::LoadEvaluation(int INPKNO, bool fullLoad)
                 cmb->setEditText(e.BKON[i]);
     for (TUFld &u : FaryUFld) {
         std::array<int, 13> flags{};
-        if (inphyouka::LoadSubItemFlags(ADOQFree, INPKNO, FintBKSYU, u.AB, u.HYNO, u.POS, flags))
+        if (inphyouka::LoadSubItemFlags(ADOQFree, INPKNO, e.RNO, FintBKSYU, u.AB, u.HYNO, u.POS, flags))
             u.USTS.UFld = flags;
     }
     MarkAllItemsChosen();
@@ -982,10 +982,23 @@ void TFrmInpHyouka::pnlHelpResize()
     const int W = pnlHelp->width();
     const int H = pnlHelp->height();
     const int totalsH = 26 + 40;  // one line of totals, the criterion box
+    const int totalsTop = H - totalsH;
+    const int cw = W / 3;
+    const int capW = 48;
+    const struct {
+        QWidget *cap, *val;
+    } totals[3] = {{slblA, lblAten}, {slblB, lblBten}, {slblC, lblCten}};
+    for (int i = 0; i < 3; ++i) {
+        totals[i].cap->setGeometry(cw * i, totalsTop, capW, 24);
+        totals[i].val->setGeometry(cw * i + capW + 1, totalsTop, cw - capW - 3, 24);
+    }
+    lblKIJO->setGeometry(0, totalsTop + 26, W, 38);
+
     cmbHFld->setGeometry(0, 0, W, cmbHFld->sizeHint().height());
     const int y0 = cmbHFld->height();
-    const int totalsTop = H - totalsH;
-    const int h = qMax(0, (totalsTop - y0 - slblTeigi->height() - slblKijun->height() - slblRyui->height()) / 3);
+    // A third each of what the list, the totals caption and the three
+    // headings leave; the notes take the rest down to the totals.
+    const int h = qMax(0, (H - y0 - slblA->height() - slblTeigi->height() - slblKijun->height() - slblRyui->height()) / 3);
     int y = y0;
     slblTeigi->setGeometry(0, y, W, slblTeigi->height());
     y += slblTeigi->height();
@@ -998,17 +1011,6 @@ void TFrmInpHyouka::pnlHelpResize()
     slblRyui->setGeometry(0, y, W, slblRyui->height());
     y += slblRyui->height();
     memRyui->setGeometry(0, y, W, qMax(0, totalsTop - 2 - y));
-
-    const int cw = W / 3;
-    const int capW = 48;
-    const struct {
-        QWidget *cap, *val;
-    } totals[3] = {{slblA, lblAten}, {slblB, lblBten}, {slblC, lblCten}};
-    for (int i = 0; i < 3; ++i) {
-        totals[i].cap->setGeometry(cw * i, totalsTop, capW, 24);
-        totals[i].val->setGeometry(cw * i + capW + 1, totalsTop, cw - capW - 3, 24);
-    }
-    lblKIJO->setGeometry(0, totalsTop + 26, W, 38);
 }
 
 // ================================================================= scoring

@@ -114,6 +114,12 @@ void TFrmSetKakutei::bbtnUpdateClick()
     if (!Ui::confirm(QStringLiteral("確定日更新してよろしいですか？"), QStringLiteral("RIV2"), this))
         return;
     db::Connection &conn = dmMAIN->ADOCPOST;
+    // Another screen's open transaction would take the date with it on a
+    // rollback, and a failure here would undo that screen's work.
+    if (conn.inTransaction()) {
+        Ui::warn(QStringLiteral("他の処理で使用中のため確定日を更新できません。"), QStringLiteral("RIV2"), this);
+        return;
+    }
     const QString dte = dtpDte->date().toString(QStringLiteral("yyyy-MM-dd"));
     try {
         db::TransactionGuard tx(conn);

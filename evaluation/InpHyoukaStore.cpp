@@ -269,14 +269,18 @@ TStoredEvaluation LoadStoredEvaluation(db::Query &q, int INPKNO)
     return e;
 }
 
-bool LoadSubItemFlags(db::Query &q, int INPKNO, int BKSYU, int AB, int HYNO, int POS,
+bool LoadSubItemFlags(db::Query &q, int INPKNO, int RNO, int BKSYU, int AB, int HYNO, int POS,
                       std::array<int, 13> &flags)
 {
+    // An older version's row can still be marked current: the loaded
+    // version's own row wins, else the latest, as the judgement reads them.
     q.clear();
     q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"D_INPDTU\""));
     q.add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"BKSYU\" = :BKSYU"));
     q.add(QStringLiteral("   AND \"AB\" = :AB AND \"HYNO\" = :HYNO AND \"POS\" = :POS AND \"NKBN\" = 1"));
+    q.add(QStringLiteral(" ORDER BY (\"RNO\" = :RNO) DESC, \"RNO\" DESC LIMIT 1"));
     q.setInt(QStringLiteral("INPKNO"), INPKNO);
+    q.setInt(QStringLiteral("RNO"), RNO);
     bindItem(q, BKSYU, AB, HYNO);
     q.setInt(QStringLiteral("POS"), POS);
     const db::Dataset &d = q.open();

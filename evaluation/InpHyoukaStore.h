@@ -101,8 +101,9 @@ struct TStoredEvaluation {
 };
 TStoredEvaluation LoadStoredEvaluation(db::Query &q, int INPKNO);
 
-// Flags U01..U13 of the current D_INPDTU row of one option; false when none.
-bool LoadSubItemFlags(db::Query &q, int INPKNO, int BKSYU, int AB, int HYNO, int POS,
+// Flags U01..U13 of the current D_INPDTU row of one option of version RNO
+// (else the latest current one); false when none.
+bool LoadSubItemFlags(db::Query &q, int INPKNO, int RNO, int BKSYU, int AB, int HYNO, int POS,
                       std::array<int, 13> &flags);
 
 // Evaluation the copy buttons take over: the latest current, non-placeholder

@@ -11,6 +11,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace {
 
@@ -182,6 +185,8 @@ void InsertSubItemRows(db::Query &q, int INPKNO, int RNO, const TEvalRecord &r, 
 
 namespace {
 
+// RNO 0 marks every current row of the evaluation number: sub-item rows of
+// an older version can still be current next to the loaded one.
 int markVersion(db::Query &q, const QString &table, const QString &set, int INPKNO, int RNO, bool stamp)
 {
     q.clear();
@@ -190,9 +195,12 @@ int markVersion(db::Query &q, const QString &table, const QString &set, int INPK
         q.add(QStringLiteral(", \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
         q.setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
     }
-    q.add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"RNO\" = :RNO AND \"NKBN\" = 1"));
+    q.add(QStringLiteral(" WHERE \"INPKNO\" = :INPKNO AND \"NKBN\" = 1"));
     q.setInt(QStringLiteral("INPKNO"), INPKNO);
-    q.setInt(QStringLiteral("RNO"), RNO);
+    if (RNO != 0) {
+        q.add(QStringLiteral("   AND \"RNO\" = :RNO"));
+        q.setInt(QStringLiteral("RNO"), RNO);
+    }
     return q.execSql();
 }
 
@@ -203,7 +211,7 @@ bool MarkEvaluationSuperseded(db::Query &q, int INPKNO, int RNO)
     if (markVersion(q, QStringLiteral("D_INPDT"), QStringLiteral("\"NKBN\" = 2, \"ACTKBN\" = 0"), INPKNO, RNO, true) == 0)
         return false;
     markVersion(q, QStringLiteral("D_INPDTK"), QStringLiteral("\"NKBN\" = 2"), INPKNO, RNO, true);
-    markVersion(q, QStringLiteral("D_INPDTU"), QStringLiteral("\"NKBN\" = 2"), INPKNO, RNO, true);
+    markVersion(q, QStringLiteral("D_INPDTU"), QStringLiteral("\"NKBN\" = 2"), INPKNO, 0, true);
     return true;
 }
 
@@ -212,7 +220,7 @@ bool MarkEvaluationDeleted(db::Query &q, int INPKNO, int RNO)
     if (markVersion(q, QStringLiteral("D_INPDT"), QStringLiteral("\"NKBN\" = 3, \"ACTKBN\" = 0"), INPKNO, RNO, true) == 0)
         return false;
     markVersion(q, QStringLiteral("D_INPDTK"), QStringLiteral("\"NKBN\" = 3"), INPKNO, RNO, true);
-    markVersion(q, QStringLiteral("D_INPDTU"), QStringLiteral("\"NKBN\" = 3"), INPKNO, RNO, false);
+    markVersion(q, QStringLiteral("D_INPDTU"), QStringLiteral("\"NKBN\" = 3"), INPKNO, 0, false);
     return true;
 }
 
@@ -269,6 +277,22 @@ const QString kCaption = QStringLiteral("評価入力");
 QDateTime toMinute(const QDateTime &dt)
 {
     return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+}
+
+// A failed write: the error's class, CR LF, its text.
+QString writeFailureText(const std::exception &e)
+{
+    QString cls;
+    int status = 0;
+    if (char *n = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status)) {
+        cls = QString::fromLatin1(n);
+        std::free(n);
+    } else {
+        cls = QString::fromLatin1(typeid(e).name());
+    }
+    if (auto *d = dynamic_cast<const db::DbError *>(&e))
+        return cls + QStringLiteral("\r\n") + d->text();
+    return cls + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
 }
 
 QString failureText(const QString &operation, const std::exception &e)
@@ -527,7 +551,7 @@ bool TFrmInpHyouka::InsertEvaluation()
         return true;
     } catch (const std::exception &e) {
         rollbackOwnTransaction();
-        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+        Ui::error(writeFailureText(e), kCaption, this);
         return false;
     }
 }
@@ -561,7 +585,7 @@ bool TFrmInpHyouka::ReviseEvaluation()
         return true;
     } catch (const std::exception &e) {
         rollbackOwnTransaction();
-        Ui::error(failureText(QStringLiteral("更新に失敗しました。"), e), kCaption, this);
+        Ui::error(writeFailureText(e), kCaption, this);
         return false;
     }
 }

@@ -192,9 +192,10 @@ TEST_F(ReassignTest, PlaceholdersCompletedOnTransferDaysAndDuplicatesReduced)
     EXPECT_EQ(evalRows(QStringLiteral("\"NTKNO\" = 60")),
               (QStringList{"3|1|60|2|0|2021-07-08 00:00:00", "3|2|60|1|1|2021-07-08 00:00:00",
                            "4|1|60|3|0|2021-07-08 00:00:00"}));
-    // The re-versioned placeholder keeps having no evaluator.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COALESCE(\"SHOCD\"::text, 'null') FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = 3 AND \"RNO\" = 2")),
-              QStringLiteral("null"));
+    // The placeholder's NULL evaluator and EF flag read as 0: its new version holds 0.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('/', COALESCE(\"SHOCD\"::text, 'null'), COALESCE(\"EFKFLG\"::text, 'null'))"
+                                    " FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = 3 AND \"RNO\" = 2")),
+              QStringLiteral("0/0"));
 
     const QString before = snapshot();
     for (int chain : {40, 50, 60})

@@ -143,3 +143,26 @@ TEST_F(ClosingDateTest, MainMenuButtonOpensTheScreen)
 {
     EXPECT_TRUE(IsMainMenuScreenRegistered(QStringLiteral("bbtn06")));
 }
+
+TEST_F(ClosingDateTest, RefusedWhileAnotherScreenHoldsTheConnection)
+{
+    setSystem(10, QStringLiteral("\"DTM1\" = '2024-03-31'"));
+    // Another screen's write, not yet committed.
+    conn().beginTrans();
+    exec(QStringLiteral("UPDATE \"RIV2\".\"M_SYSTEM\" SET \"NUM1\" = 7 WHERE \"CODE\" = 20"));
+    TFrmSetKakutei dlg;
+    dlg.show();
+    dlg.dtpDte->setDate(QDate(2024, 5, 10));
+    ui->answers.enqueue(true);
+    dlg.bbtnUpdate->click();
+    EXPECT_EQ(allTexts(), QStringLiteral("確定日更新してよろしいですか？|他の処理で使用中のため確定日を更新できません。"));
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    // That screen's transaction is still open with its own write only.
+    ASSERT_TRUE(conn().inTransaction());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"NUM1\" FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = 20")), QStringLiteral("7"));
+    EXPECT_EQ(closingDay(), QStringLiteral("2024-03-31"));
+    conn().rollbackTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"NUM1\" FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = 20")), QStringLiteral("0"));
+    EXPECT_EQ(closingDay(), QStringLiteral("2024-03-31"));
+}

@@ -140,7 +140,8 @@ TEST_F(WritesTest, FailedWriteKeepsTheEntry)
     choose(*f, 1, 1, 2);
     f->bbtnUpdateClick();
     ASSERT_FALSE(ui->messages.isEmpty());
-    EXPECT_TRUE(ui->last()->text.startsWith(QStringLiteral("登録に失敗しました。\r\n")));
+    // The error's class, CR LF, its text.
+    EXPECT_TRUE(ui->last()->text.startsWith(QStringLiteral("db::DbError\r\n"))) << ui->last()->text.toStdString();
     EXPECT_TRUE(ui->last()->text.contains(QStringLiteral("no space left")));
     EXPECT_EQ(ui->last()->caption, QStringLiteral("評価入力"));
     EXPECT_TRUE(f->isVisible());
@@ -174,4 +175,42 @@ TEST_F(WritesTest, CorrectionOfAVersionSupersededElsewhere)
     EXPECT_EQ(allTexts(), QStringLiteral("データ矛盾が発生しました。再処理が必要です。"));
     EXPECT_EQ(rows(QStringLiteral("D_INPDT"), QStringLiteral("\"NKBN\" = 1")), 1);
     EXPECT_FALSE(conn().inTransaction());
+}
+
+TEST_F(WritesTest, CorrectionTakesItsOwnSubItemsNotAnOutdatedCurrentRow)
+{
+    Eval e;
+    e.INPKNO = 1;
+    e.NTKNO = 10;
+    e.NDTM = at(2025, 6, 1, 8, 0);
+    e.ACTKBN = 0;
+    e.NKBN = 2;
+    e.item("A06", 2);
+    addEval(e);
+    e.RNO = 2;
+    e.NKBN = 1;
+    e.ACTKBN = 1;
+    addEval(e);
+    // An older correction left version 1's row current next to version 2's.
+    exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTU\" (\"INPKNO\", \"BKSYU\", \"AB\", \"HYNO\", \"POS\", \"RNO\", \"NKBN\", "
+                        "\"U01\", \"U02\", \"U03\", \"U04\", \"U05\", \"U06\", \"U07\", \"U08\", \"U09\", \"U10\", \"U11\", \"U12\", \"U13\") VALUES "
+                        "(1, 0, 0, 60, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), "
+                        "(1, 0, 0, 60, 2, 2, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+
+    auto c = entry(10, QDate(2025, 6, 1), 0, QString(), 1);
+    const TUFld *a06 = nullptr;
+    for (const TUFld &u : c->FaryUFld)
+        if (u.AB == 0 && u.HYNO == 60 && u.POS == 2)
+            a06 = &u;
+    ASSERT_NE(a06, nullptr);
+    EXPECT_EQ(a06->USTS.UFld, (std::array<int, 13>{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    // Saved unchanged: version 3 holds version 2's ticks, and it alone is current.
+    c->bbtnUpdateClick();
+    ASSERT_EQ(c->result(), QDialog::Accepted) << allTexts().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', \"AB\", \"HYNO\", \"POS\", \"RNO\","
+                                    " concat(\"U01\",\"U02\",\"U03\",\"U04\",\"U05\",\"U06\",\"U07\",\"U08\",\"U09\",\"U10\",\"U11\",\"U12\",\"U13\")),"
+                                    " ' ' ORDER BY \"AB\", \"HYNO\") FROM \"RIV2\".\"D_INPDTU\" WHERE \"INPKNO\" = 1 AND \"NKBN\" = 1")),
+              QStringLiteral("0:60:2:3:0010000000000 2:70:1:3:0000000000000"));
+    EXPECT_EQ(rows(QStringLiteral("D_INPDTU"), QStringLiteral("\"INPKNO\" = 1 AND \"RNO\" < 3 AND \"NKBN\" = 2")), 2);
 }

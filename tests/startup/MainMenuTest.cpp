@@ -167,15 +167,18 @@ TEST_F(MainMenuTest, RightsFollowEachLoginAndAScreenMustExist)
 
 TEST_F(MainMenuTest, OptionSwitchesWithMissingRows)
 {
+    // A missing row disables its button; of the flags only option 1's is
+    // reset first, so a missing 2000 or 3000 row leaves its flag as it was.
     struct Case {
         QString num1000, num2000, num3000;  // empty: no row
-        bool opt1, opt2, opt3;
+        bool opt1, opt2, opt3;              // flags, each true before the call
+        bool btn1, btn2, btn3;
     };
     const QList<Case> cases{
-        {QString(), QString(), QString(), false, false, false},
-        {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("NULL"), true, false, false},
-        {QString(), QStringLiteral("1"), QString(), false, true, false},
-        {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), false, true, true},
+        {QString(), QString(), QString(), false, true, true, false, false, false},
+        {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("NULL"), true, false, false, true, false, false},
+        {QString(), QStringLiteral("1"), QString(), false, true, true, false, true, false},
+        {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("1"), false, true, true, false, true, true},
     };
     TFrmMainMenu m;
     for (const Case &c : cases) {
@@ -187,9 +190,9 @@ TEST_F(MainMenuTest, OptionSwitchesWithMissingRows)
         EXPECT_EQ(gblnOpt1, c.opt1);
         EXPECT_EQ(gblnOpt2, c.opt2);
         EXPECT_EQ(gblnOpt3, c.opt3);
-        EXPECT_EQ(m.bbtnOpt1->isEnabled(), c.opt1);
-        EXPECT_EQ(m.bbtnOpt2->isEnabled(), c.opt2);
-        EXPECT_EQ(m.bbtnOpt3->isEnabled(), c.opt3);
+        EXPECT_EQ(m.bbtnOpt1->isEnabled(), c.btn1);
+        EXPECT_EQ(m.bbtnOpt2->isEnabled(), c.btn2);
+        EXPECT_EQ(m.bbtnOpt3->isEnabled(), c.btn3);
     }
 }
 
@@ -456,9 +459,10 @@ TEST_F(MainMenuTest, HelpFileBesideTheProgram)
     TFrmMainMenu m;
     QTemporaryDir dir;
     m.FstrHelpDir = dir.path();
+    // Without the file nothing happens, not even a message.
     m.N4Click();
-    ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("ヘルプファイルが見つかりません。")));
+    m.N4->trigger();
+    EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_TRUE(ui.openedExternally.isEmpty());
 
     QFile f(dir.filePath(QStringLiteral("RIV2.html")));
