@@ -398,9 +398,12 @@ bool TFrmFstMain::LoadTable(const MasterTable &t, const QStringList &lines, cons
                 case Source::Code:
                     values.push_back({&c, db::ParamType::Text, Field(fields, c.field)});
                     break;
-                case Source::Memo:
-                    values.push_back({&c, db::ParamType::LongText, DecodeLineBreaks(RawField(fields, c.field))});
+                case Source::Memo: {
+                    // An empty field is empty text, not NULL.
+                    const QString memo = DecodeLineBreaks(RawField(fields, c.field));
+                    values.push_back({&c, db::ParamType::LongText, memo.isNull() ? QStringLiteral("") : memo});
                     break;
+                }
                 case Source::Day:
                     values.push_back({&c, db::ParamType::Text, DateTextOrEmptyDay(Field(fields, c.field))});
                     break;

@@ -125,7 +125,7 @@ TEST_F(ShippedItems, SeventeenLabelPatternsWithTheirCounts)
     EXPECT_EQ(inst->rows(QStringLiteral(
                   "SELECT COUNT(*), labels FROM (SELECT STRING_AGG(CASE WHEN \"DSPKBN\" = 1 THEN '-' ELSE \"FLDNM\" END,"
                   " '/' ORDER BY \"POS\") AS labels FROM \"RIV2\".\"M_HYOFLD\""
-                  " GROUP BY \"BKSYU\", \"AB\", \"HYNO\", \"YDTESTR\") x GROUP BY labels ORDER BY 1 DESC, 2 COLLATE \"C\"")),
+                  " GROUP BY \"BKSYU\", \"AB\", \"HYNO\", \"YDTESTR\") x GROUP BY labels ORDER BY 1 DESC, labels COLLATE \"C\"")),
               (QStringList{"307|なし/あり/-",
                            "61|なし/-/あり",
                            "48|実施なし/実施あり/-",

@@ -67,7 +67,8 @@ TEST_F(ReassignTest, StaleSubItemRowsGiveOneNewVersion)
 {
     // Sub-item rows left current under an older version (the EF import and a
     // re-fit without basis texts keep them) next to those of the corrected
-    // version: the evaluation is still one row of the re-fit.
+    // version: the evaluation is still one row of the re-fit, and afterwards
+    // only the new version's rows are current.
     stretch(10, 10, QStringLiteral("2024-11-01 09:00:00"), QStringLiteral("2024-11-10 13:59:59"), 2, 0);
     stretch(11, 10, QStringLiteral("2024-11-10 14:00:00"), QString(), 0, 0);
     eval(2, 11, 0, 1, QStringLiteral("2024-11-10 12:00:00"), {{"A06", 2}}, 0, 3);
@@ -83,7 +84,7 @@ TEST_F(ReassignTest, StaleSubItemRowsGiveOneNewVersion)
     EXPECT_EQ(rows(QStringLiteral("SELECT \"RNO\",\"NKBN\" FROM \"RIV2\".\"D_INPDTK\" WHERE \"INPKNO\" = 2 ORDER BY \"RNO\"")),
               (QStringList{"3|2", "4|1"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT \"RNO\",\"NKBN\",\"U03\",\"U10\" FROM \"RIV2\".\"D_INPDTU\" WHERE \"INPKNO\" = 2 ORDER BY \"RNO\"")),
-              (QStringList{"1|1|-|1", "3|2|1|-", "4|1|1|-"}));
+              (QStringList{"1|2|-|1", "3|2|1|-", "4|1|1|-"}));
     EXPECT_EQ(evalRows(QStringLiteral("\"INPKNO\" = 3")), (QStringList{"3|1|10|1|0|2024-11-10 08:00:00"}));
 }
 
