@@ -17,6 +17,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("prjRIV2"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RIV2_VERSION));
+    Ui::installJapaneseTranslations();
+    // Boxes without a caption of their own carry the title, not "prjRIV2".
+    Ui::setApplicationTitle(ApplicationTitle());
     fonts::installSubstitutions();
     LoadVersionData();
 

@@ -29,7 +29,7 @@ TFrmDBSetting::TFrmDBSetting(QWidget *owner)
 
 void TFrmDBSetting::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    TFrmEntryDlg::showEvent(e);
     QTimer::singleShot(0, this, &TFrmDBSetting::FormActivate);
 }
 

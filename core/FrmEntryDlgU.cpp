@@ -1,6 +1,7 @@
 #include "FrmEntryDlgU.h"
 
 #include "FrmOBaseU.h"
+#include "ui/Ui.h"
 #include "widgets/FocusColor.h"
 
 #include <QGridLayout>
@@ -20,7 +21,7 @@ bool isEnter(const QKeyEvent *k)
 
 }  // namespace
 
-TFrmEntryDlg::TFrmEntryDlg(QWidget *owner, const Layout &l) : QDialog(owner)
+TFrmEntryDlg::TFrmEntryDlg(QWidget *owner, const Layout &l) : QDialog(owner), m_onScreen(l.onScreen)
 {
     setObjectName(QString::fromLatin1(l.objectName));
     setWindowTitle(l.title);
@@ -44,9 +45,9 @@ TFrmEntryDlg::TFrmEntryDlg(QWidget *owner, const Layout &l) : QDialog(owner)
         e->setMaxLength(l.maxLength);
         e->setAttribute(Qt::WA_InputMethodEnabled, false);
         e->setMinimumWidth(l.minWidth);
-        widgets::installFocusColor(e);
         e->installEventFilter(this);
     }
+    widgets::installFormFocusColor(this);
     auto *l1 = new QLabel(l.editLabel, this);
     l1->setBuddy(edtFirst);
     auto *l2 = new QLabel(l.passLabel, this);
@@ -73,6 +74,12 @@ TFrmEntryDlg::TFrmEntryDlg(QWidget *owner, const Layout &l) : QDialog(owner)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     // Fix the size now: the login works (and pumps events) inside its show.
     root->activate();
+}
+
+void TFrmEntryDlg::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    Ui::placeCentred(this, m_onScreen ? nullptr : parentWidget());
 }
 
 bool TFrmEntryDlg::eventFilter(QObject *o, QEvent *e)

@@ -28,6 +28,8 @@ protected:
         int maxLength;
         int minWidth;
         QString okCaption;
+        // Centred on the screen rather than on the owner.
+        bool onScreen = false;
     };
     TFrmEntryDlg(QWidget *owner, const Layout &layout);
 
@@ -35,5 +37,10 @@ protected:
     QLineEdit *edtFirst;
 
     void keyPressEvent(QKeyEvent *e) override;
+    // Takes its place on the owner or the screen, wholly visible, at every show.
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool m_onScreen = false;
 };

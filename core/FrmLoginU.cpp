@@ -42,7 +42,7 @@ void LoadLoginStaffCode()
 TFrmLogin::TFrmLogin(QWidget *owner)
     : TFrmEntryDlg(owner, Layout{"FrmLogin", QStringLiteral(" ＱＡＬ2"), QColor(204, 255, 204), "edtUser",
                                  QStringLiteral("ユーザーID"), QStringLiteral("パスワード"), 10, 160,
-                                 QStringLiteral("ログイン")}),
+                                 QStringLiteral("ログイン"), true}),
       edtUser(edtFirst)
 {
     connect(Button1, &QPushButton::clicked, this, &TFrmLogin::Button1Click);
@@ -53,7 +53,7 @@ TFrmLogin::~TFrmLogin() = default;
 
 void TFrmLogin::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    TFrmEntryDlg::showEvent(e);
     if (m_shown)
         return;
     m_shown = true;
@@ -239,6 +239,8 @@ void TFrmLogin::RehashPassword(const QString &userId, int rno, const QString &ol
 
 void TFrmLogin::failedAttempt()
 {
+    // The next attempt is typed afresh, not appended to the refused one.
+    edtPass->clear();
     if (FintCnt > 2)
         reject();
 }

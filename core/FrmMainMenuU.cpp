@@ -4,6 +4,7 @@
 #include "FrmLoginU.h"
 #include "FrmVerU.h"
 #include "PasswordHash.h"
+#include "ui/Ui.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/WakuLabel.h"
 
@@ -270,6 +271,8 @@ void TFrmMainMenu::showEvent(QShowEvent *e)
     if (m_initDone)
         return;
     m_initDone = true;
+    // Centred on the screen at start; the login opens in its middle.
+    Ui::placeCentred(this, nullptr);
     // Runs inside the message loop, so the login can close itself and us.
     QTimer::singleShot(0, this, [this] {
         try {

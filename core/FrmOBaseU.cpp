@@ -1,5 +1,6 @@
 #include "FrmOBaseU.h"
 
+#include "widgets/FocusColor.h"
 #include "widgets/ShadowLabel.h"
 
 #include <QApplication>
@@ -117,6 +118,7 @@ void buildFrame(QDialog *form, QVBoxLayout *&root, QFrame *&pnlTop, TShadowLabel
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     buildTitle(form, root, pnlTop, slblTitle);
+    widgets::installFormFocusColor(form);
     pnlClient = new QWidget(form);
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     root->addWidget(pnlClient, 1);

@@ -7,11 +7,36 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 
 namespace {
 UiScript *g_script = nullptr;
+QString g_appTitle = QStringLiteral("RIV2");
+
+// A message box that takes its place on its owner once its size is known,
+// which QMessageBox settles only in its own show.
+class PlacedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QMessageBox::showEvent(e);
+        Ui::placeCentred(this, parentWidget());
+    }
+};
+
+int execBox(Ui::Kind kind, const QString &caption, const QString &text, QWidget *parent)
+{
+    std::unique_ptr<QMessageBox> box = Ui::createMessageBox(kind, caption, text, parent);
+    return box->exec();
+}
 
 bool record(Ui::Kind kind, const QString &caption, const QString &text, bool *answer)
 {
@@ -57,25 +82,117 @@ bool UiScript::saw(const QString &text) const
 
 namespace Ui {
 
+bool installJapaneseTranslations()
+{
+    auto *t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    return true;
+}
+
+void setApplicationTitle(const QString &title) { g_appTitle = title; }
+QString applicationTitle() { return g_appTitle; }
+
+std::unique_ptr<QMessageBox> createMessageBox(Kind kind, const QString &caption, const QString &text, QWidget *parent)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool question = false;
+    switch (kind) {
+    case Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Kind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case Kind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case Kind::Confirmation:
+        icon = QMessageBox::Question;
+        question = true;
+        break;
+    case Kind::Plain:
+        break;
+    case Kind::PlainConfirmation:
+        question = true;
+        break;
+    }
+    auto box = std::make_unique<PlacedMessageBox>(icon, caption.isEmpty() ? applicationTitle() : caption, text,
+                                                  question ? QMessageBox::Yes | QMessageBox::No
+                                                           : QMessageBox::StandardButtons(QMessageBox::Ok),
+                                                  parent);
+    // The buttons of a Japanese desktop, whatever this one's language.
+    static const struct {
+        QMessageBox::StandardButton button;
+        const char16_t *text;
+    } kTexts[] = {{QMessageBox::Ok, u"OK"}, {QMessageBox::Yes, u"はい"}, {QMessageBox::No, u"いいえ"},
+                  {QMessageBox::Cancel, u"キャンセル"}};
+    for (const auto &t : kTexts)
+        if (QAbstractButton *b = box->button(t.button))
+            b->setText(QString::fromUtf16(t.text));
+    if (question) {
+        if (kind == Kind::Confirmation)
+            box->setDefaultButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
+    }
+    return box;
+}
+
+void placeCentred(QWidget *w, const QWidget *owner)
+{
+    const QWidget *o = owner ? owner->window() : nullptr;
+    if (o && (!o->isVisible() || o == w))
+        o = nullptr;
+    QScreen *screen = o ? o->screen() : w->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect avail = screen->availableGeometry();
+    // The window manager's frame: the window's own once it has one, else as
+    // the owner's.
+    auto frameOf = [](const QWidget *x) {
+        const QRect f = x->frameGeometry(), g = x->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    };
+    QMargins frame = frameOf(w);
+    if (frame.isNull() && o)
+        frame = frameOf(o);
+    QRect target(QPoint(0, 0), w->size().grownBy(frame));
+    target.moveCenter(o ? o->frameGeometry().center() : avail.center());
+    if (target.right() > avail.right())
+        target.moveRight(avail.right());
+    if (target.bottom() > avail.bottom())
+        target.moveBottom(avail.bottom());
+    if (target.left() < avail.left())
+        target.moveLeft(avail.left());
+    if (target.top() < avail.top())
+        target.moveTop(avail.top());
+    w->move(target.topLeft());
+}
+
 void warn(const QString &text, const QString &caption, QWidget *parent)
 {
     if (record(Kind::Warning, caption, text, nullptr))
         return;
-    QMessageBox::warning(parentOr(parent), caption, text);
+    execBox(Kind::Warning, caption, text, parentOr(parent));
 }
 
 void info(const QString &text, const QString &caption, QWidget *parent)
 {
     if (record(Kind::Information, caption, text, nullptr))
         return;
-    QMessageBox::information(parentOr(parent), caption, text);
+    execBox(Kind::Information, caption, text, parentOr(parent));
 }
 
 void error(const QString &text, const QString &caption, QWidget *parent)
 {
     if (record(Kind::Error, caption, text, nullptr))
         return;
-    QMessageBox::critical(parentOr(parent), caption, text);
+    execBox(Kind::Error, caption, text, parentOr(parent));
 }
 
 bool confirm(const QString &text, const QString &caption, QWidget *parent)
@@ -83,25 +200,22 @@ bool confirm(const QString &text, const QString &caption, QWidget *parent)
     bool yes = false;
     if (record(Kind::Confirmation, caption, text, &yes))
         return yes;
-    return QMessageBox::question(parentOr(parent), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return execBox(Kind::Confirmation, caption, text, parentOr(parent)) == QMessageBox::Yes;
 }
 
 void plain(const QString &text, QWidget *parent)
 {
-    if (record(Kind::Plain, QString(), text, nullptr))
+    if (record(Kind::Plain, applicationTitle(), text, nullptr))
         return;
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parentOr(parent));
-    box.exec();
+    execBox(Kind::Plain, applicationTitle(), text, parentOr(parent));
 }
 
 bool plainConfirm(const QString &text, QWidget *parent)
 {
     bool yes = false;
-    if (record(Kind::PlainConfirmation, QString(), text, &yes))
+    if (record(Kind::PlainConfirmation, applicationTitle(), text, &yes))
         return yes;
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Yes | QMessageBox::No, parentOr(parent));
-    return box.exec() == QMessageBox::Yes;
+    return execBox(Kind::PlainConfirmation, applicationTitle(), text, parentOr(parent)) == QMessageBox::Yes;
 }
 
 Answer askYesNoCancel(const QString &text, const QString &caption, QWidget *parent)

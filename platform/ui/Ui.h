@@ -10,6 +10,7 @@
 #include <memory>
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace print {
@@ -33,6 +34,24 @@ void plain(const QString &text, QWidget *parent = nullptr);
 bool plainConfirm(const QString &text, QWidget *parent = nullptr);
 // Warning with the buttons Yes, No and Cancel (Esc cancels).
 Answer askYesNoCancel(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
+
+// Loads Qt's own Japanese texts (file dialogs, edit menus, standard buttons)
+// whatever the desktop language; false when the file is not installed,
+// which is no error: those texts then stay English.
+bool installJapaneseTranslations();
+
+// The caption of boxes that have none of their own; "RIV2" until set.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
+
+// The real box shown for a message: Japanese buttons ("OK", "はい"/"いいえ"),
+// placed on its owner when shown. Not shown yet; the caller runs it.
+std::unique_ptr<QMessageBox> createMessageBox(Kind kind, const QString &caption, const QString &text,
+                                              QWidget *parent);
+
+// Moves the window `w` so that it is centred on `owner` (on the screen when
+// there is none or it is hidden) and lies wholly on that screen.
+void placeCentred(QWidget *w, const QWidget *owner);
 
 // Shows `dialog` modally and returns its result code.
 int execModal(QDialog *dialog);

@@ -12,4 +12,13 @@ inline QColor focusCyan() { return QColor(179, 251, 253); }
 // background otherwise.
 void installFocusColor(QWidget *w, const QColor &c = focusCyan());
 
+// Gives whichever edit, date or time edit or combo box of the window `form`
+// has the focus the background `c`, and only that one; the others keep
+// their own. Lives as long as `form`.
+void installFormFocusColor(QWidget *form, const QColor &c = focusCyan());
+
+// The control painted for the focused widget `w`: the edit itself, or the
+// spin box or combo box that `w` is the inner edit of; null for other kinds.
+QWidget *focusColorTarget(QWidget *w);
+
 }  // namespace widgets

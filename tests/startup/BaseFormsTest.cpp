@@ -13,6 +13,8 @@
 #include "widgets/plDateEdit.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTimeEdit>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -102,6 +104,59 @@ void checkKeyRules()
 
 TEST(BaseForms, KeyRulesOfTheDialogBase) { checkKeyRules<TFrmOBaseDlg>(); }
 TEST(BaseForms, KeyRulesOfTheScreenBase) { checkKeyRules<TFrmOBase>(); }
+
+// Exactly the focused edit, date or time edit or combo box is light cyan.
+template <class TBase>
+void checkFocusColour()
+{
+    const QColor cyan(179, 251, 253);
+    TBase f;
+    auto *l = new QVBoxLayout(f.pnlClient);
+    auto *btn = new QPushButton(QStringLiteral("実行"), f.pnlClient);
+    auto *edt = new QLineEdit(f.pnlClient);
+    auto *date = new TplDateEdit(f.pnlClient);
+    auto *num = new TNumberEdit(f.pnlClient);
+    auto *time = new QTimeEdit(f.pnlClient);
+    auto *combo = new QComboBox(f.pnlClient);
+    combo->addItems({QStringLiteral("一般"), QStringLiteral("HCU")});
+    auto *ecombo = new QComboBox(f.pnlClient);
+    ecombo->setEditable(true);
+    auto *chk = new QCheckBox(QStringLiteral("除外"), f.pnlClient);
+    const QList<QWidget *> painted{edt, date, num, time, combo, ecombo};
+    for (QWidget *w : std::initializer_list<QWidget *>{btn, edt, date, num, time, combo, ecombo, chk})
+        l->addWidget(w);
+    const QColor normal = edt->palette().color(QPalette::Base);
+    ASSERT_NE(normal, cyan);
+    auto cyanOnes = [&] {
+        QList<QWidget *> r;
+        for (QWidget *w : painted)
+            if (w->palette().color(QPalette::Base) == cyan)
+                r << w;
+        return r;
+    };
+
+    // Opening on a button paints nothing.
+    btn->setFocus();
+    f.show();
+    QApplication::setActiveWindow(&f);
+    settle();
+    EXPECT_TRUE(cyanOnes().isEmpty());
+
+    for (QWidget *w : painted) {
+        w->setFocus();
+        settle();
+        EXPECT_EQ(cyanOnes(), QList<QWidget *>{w}) << w->metaObject()->className();
+    }
+    // Leaving for a control that is no edit takes the colour away again.
+    chk->setFocus();
+    settle();
+    EXPECT_TRUE(cyanOnes().isEmpty());
+    EXPECT_EQ(edt->palette().color(QPalette::Base), normal);
+    f.hide();
+}
+
+TEST(BaseForms, FocusColourOfTheDialogBase) { checkFocusColour<TFrmOBaseDlg>(); }
+TEST(BaseForms, FocusColourOfTheScreenBase) { checkFocusColour<TFrmOBase>(); }
 
 TEST(BaseForms, ScreenBaseHasItsBottomPanelAndCloseButton)
 {

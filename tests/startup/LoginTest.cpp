@@ -6,6 +6,9 @@
 #include "DmMainU.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -297,6 +300,61 @@ TEST_F(LoginTest, PlainTextStoredPasswordIsAcceptedOnceAndRewrittenAsHash)
     typeLogin(bad, QStringLiteral("nurse"), QStringLiteral("abd"));
     EXPECT_NE(bad.result(), QDialog::Accepted);
     EXPECT_TRUE(ui.saw(QStringLiteral("パスワードが違います。")));
+}
+
+TEST_F(LoginTest, ARefusedPasswordIsTypedAfreshAndTheRightOneLogsIn)
+{
+    TFrmLogin f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    settle();
+    f.edtUser->setText(QStringLiteral("admin"));
+    f.edtPass->setFocus();
+    QTest::keyClicks(f.edtPass, QStringLiteral("mofx"));
+    QTest::keyClick(f.edtPass, Qt::Key_Return);  // moves on to ログイン
+    EXPECT_EQ(f.focusWidget(), f.Button1);
+    QTest::keyClick(f.Button1, Qt::Key_Return);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("パスワードが違います。"));
+    EXPECT_TRUE(f.isVisible());
+    // The ID stays, the password is emptied and has the focus.
+    EXPECT_EQ(f.edtUser->text(), QStringLiteral("admin"));
+    EXPECT_EQ(f.edtPass->text(), QString());
+    EXPECT_EQ(f.focusWidget(), f.edtPass);
+
+    QTest::keyClicks(f.edtPass, QStringLiteral("mofu"));
+    QTest::keyClick(f.edtPass, Qt::Key_Return);
+    QTest::keyClick(f.Button1, Qt::Key_Return);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(gstrUserID, QStringLiteral("admin"));
+}
+
+TEST_F(LoginTest, EveryRefusalEmptiesThePasswordAndKeepsTheId)
+{
+    for (const QString &id : {QStringLiteral("nobody"), QStringLiteral("ADMIN"), QStringLiteral("admin")}) {
+        TFrmLogin f;
+        f.show();
+        settle();
+        typeLogin(f, id, QStringLiteral("wrong"));
+        EXPECT_TRUE(f.isVisible()) << id.toStdString();
+        EXPECT_EQ(f.edtUser->text(), id);
+        EXPECT_EQ(f.edtPass->text(), QString()) << id.toStdString();
+    }
+}
+
+TEST_F(LoginTest, OpensCentredOnTheScreenWhereverItsOwnerIs)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(QRect(area.left() - 300, area.top() + 20, 400, 300));
+    owner.show();
+    settle();
+    TFrmLogin f(&owner);
+    f.show();
+    settle();
+    EXPECT_TRUE(area.contains(f.frameGeometry()));
+    EXPECT_LE((f.frameGeometry().center() - area.center()).manhattanLength(), 2);
 }
 
 TEST_F(LoginTest, EnterMovesOnAndEscDoesNothing)

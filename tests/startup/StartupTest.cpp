@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
@@ -126,6 +128,41 @@ TEST_F(StartupTest, StoredSourceWithEmptyPasswordAsksNothing)
     EXPECT_FALSE(asked);
     EXPECT_EQ(gstrDBSource, QStringLiteral("RIV2"));
     EXPECT_TRUE(gstrDBPass.isEmpty());
+}
+
+TEST_F(StartupTest, DataSourceDialogOpensCentredAndWhollyOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Without an owner (at start): the middle of the screen.
+    {
+        TFrmDBSetting f;
+        f.show();
+        settle();
+        EXPECT_TRUE(area.contains(f.frameGeometry()));
+        EXPECT_LE((f.frameGeometry().center() - area.center()).manhattanLength(), 2);
+    }
+    // On an owner half off the screen, and again after the owner moved.
+    QWidget owner;
+    owner.setGeometry(QRect(area.left() - 200, area.top() + 10, 260, 200));
+    owner.show();
+    settle();
+    TFrmDBSetting f(&owner);
+    for (const QPoint &at : {owner.pos(), QPoint(area.right() - 40, area.bottom() - 30)}) {
+        owner.move(at);
+        settle();
+        f.show();
+        settle();
+        EXPECT_TRUE(area.contains(f.frameGeometry()))
+            << f.frameGeometry().x() << "," << f.frameGeometry().y() << " owner at " << at.x() << "," << at.y();
+        f.hide();
+    }
+    // Owner with room around it: centred on the owner.
+    owner.setGeometry(QRect(area.center() - QPoint(200, 150), QSize(400, 300)));
+    settle();
+    f.show();
+    settle();
+    EXPECT_LE((f.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2);
+    f.hide();
 }
 
 TEST_F(StartupTest, EnterMovesOnAndEscDoesNothingInTheDataSourceDialog)

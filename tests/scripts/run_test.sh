@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# scripts/run on a cluster of its own (own port and folder): it repairs only
+# the data-source keys of the settings file, a second home on the same
+# machine reaches the database through the existing cluster, a start with
+# nothing to do is quiet, and a failing database step stops it with a message.
+set -uo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+work="$(mktemp -d)"
+chmod 755 "$work"
+bin=/usr/lib/postgresql/15/bin
+passed=0
+failed=0
+
+as_pg() { if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi; }
+cleanup() {
+  for d in "$work"/pg*/data; do
+    [ -f "$d/postmaster.pid" ] && as_pg "$bin/pg_ctl" -D "$d" -m immediate stop >/dev/null 2>&1
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ok() { echo "ok: $1"; passed=$((passed + 1)); }
+bad() { echo "FAILED: $1"; failed=$((failed + 1)); }
+check() { # description, command...
+  local what="$1"
+  shift
+  if "$@"; then ok "$what"; else bad "$what"; fi
+}
+
+port=""
+for p in $(shuf -i 20000-60000 -n 40); do
+  if ! (: </dev/tcp/127.0.0.1/"$p") 2>/dev/null; then
+    port="$p"
+    break
+  fi
+done
+[ -n "$port" ] || { echo "no free port"; exit 1; }
+
+cluster() { # folder name: a folder the cluster's owner may write
+  mkdir -p "$work/$1"
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$work/$1"
+  echo "$work/$1/data"
+}
+run() { # home, log, extra environment...
+  local home="$1" log="$2"
+  shift 2
+  env -u XDG_CONFIG_HOME -u PGSERVICEFILE -u PGPASSFILE -u PGPASSWORD HOME="$home" RIV2_PGPORT="$port" \
+    RIV2_PGDATA="$data" "$@" "$root/scripts/run" --no-start >"$log" 2>&1
+}
+key() { # home, key: the value in section QALDB
+  awk -v k="$2" '/^\[/ { s = $0 } s == "[QALDB]" && index($0, k "=") == 1 { print substr($0, length(k) + 2) }' \
+    "$1/.config/RIV2/riv2.ini"
+}
+reaches_login() { # home: the client's own source and password open the database and find the administrator
+  local n
+  n="$(env -u PGPASSFILE PGPASSFILE=/dev/null PGSERVICEFILE="$1/.pg_service.conf" PGPASSWORD="$(key "$1" PASS)" \
+    psql -X -w -tA "service=$(key "$1" SOURCE) user=postgres" \
+    -c "SELECT COUNT(*) FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = 'admin'" 2>/dev/null)"
+  [ "$n" = "1" ]
+}
+mode() { stat -c %a "$1"; }
+
+data="$(cluster pg)"
+
+# Home 1: a failed start cleared the data source; the user's own settings stay.
+h1="$work/home1"
+mkdir -p "$h1/.config/RIV2"
+printf '[QALDB]\nPASS=\nSOURCE=\nUSER=nurse1\n\n[MAINSELECT]\nBYOCD=3\nKACD=12\n' >"$h1/.config/RIV2/riv2.ini"
+chmod 644 "$h1/.config/RIV2/riv2.ini"
+if run "$h1" "$work/run1.log"; then ok "first start prepares everything"; else bad "first start"; cat "$work/run1.log"; fi
+check "first start says it creates the cluster" grep -q "creating the database cluster" "$work/run1.log"
+check "first start says it creates the tables" grep -q "creating the tables" "$work/run1.log"
+check "the data source is set" test "$(key "$h1" SOURCE)" = RIV2
+check "the password is set" test -n "$(key "$h1" PASS)"
+check "the last user ID stays" test "$(key "$h1" USER)" = nurse1
+check "the user's own section stays" grep -qx 'BYOCD=3' "$h1/.config/RIV2/riv2.ini"
+check "the user's own section keeps every key" grep -qx 'KACD=12' "$h1/.config/RIV2/riv2.ini"
+check "the settings file is owner-only" test "$(mode "$h1/.config/RIV2/riv2.ini")" = 600
+check "the settings folder is owner-only" test "$(mode "$h1/.config/RIV2")" = 700
+check "the password file is owner-only" test "$(mode "$h1/.pgpass")" = 600
+check "home 1 reaches the login" reaches_login "$h1"
+
+# Nothing to do: quiet.
+run "$h1" "$work/run2.log"
+check "a start with nothing to do succeeds quietly" test ! -s "$work/run2.log"
+[ -s "$work/run2.log" ] && cat "$work/run2.log"
+
+# Home 2: a fresh home on the same machine, the cluster already there.
+h2="$work/home2"
+mkdir -p "$h2"
+if run "$h2" "$work/run3.log"; then ok "a second home starts"; else bad "a second home starts"; cat "$work/run3.log"; fi
+check "the second home is told access is restored" grep -q "restoring access" "$work/run3.log"
+check "home 2 reaches the login" reaches_login "$h2"
+run "$h1" "$work/run4.log"
+check "home 1 reaches the login again after its next start" reaches_login "$h1"
+
+# A database step that fails (the port taken by another server): a message, no start.
+data="$(cluster pg2)"
+h3="$work/home3"
+mkdir -p "$h3"
+if run "$h3" "$work/run5.log"; then bad "a failed database step stops"; else ok "a failed database step stops"; fi
+check "the failure is told" grep -q "the program is not started" "$work/run5.log"
+check "the failure names the port" grep -q "RIV2_PGPORT" "$work/run5.log"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
