@@ -53,6 +53,14 @@ void generateWardYear(testsupport::CoreDbTest &, db::Connection &c, int beds, in
 
 class WardYearBench : public testsupport::CoreDbTest {};
 
+// CI machines may have two cores shared by every test binary at once: there
+// the wall clock only catches a path gone per-row; the statement counts below
+// are what keep the cost flat.
+static qint64 timeLimitMs()
+{
+    return qEnvironmentVariableIsSet("CI") ? 5000 : 1000;
+}
+
 TEST_F(WardYearBench, YearSummaryUnderOneSecond)
 {
     generateWardYear(*this, conn(), 50, 366, 9);
@@ -75,7 +83,7 @@ TEST_F(WardYearBench, YearSummaryUnderOneSecond)
     }
     std::printf("ward-year summary: %lld ms, %llu statements\n", static_cast<long long>(ms),
                 static_cast<unsigned long long>(statements));
-    EXPECT_LT(ms, 1000);
+    EXPECT_LT(ms, timeLimitMs());
     ASSERT_EQ(r.wards.size(), 1);
     EXPECT_GE(r.wards[0].rows.size(), 360);
     // Every bed full on a day in the middle, less the leaves of that day.
@@ -106,7 +114,7 @@ TEST_F(WardYearBench, DayListOfAFullWard)
     LoadDayEvaluations(q, c, r);
     std::printf("day list: %lld ms, %llu statements\n", static_cast<long long>(t.elapsed()),
                 static_cast<unsigned long long>(conn().statementCount() - before));
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), timeLimitMs());
     EXPECT_LT(conn().statementCount() - before, 20u);
     EXPECT_GE(r.lines.size(), 50);
 }
