@@ -17,22 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void guarded(QWidget *parent, const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const db::DbError &e) {
-        dmMAIN->ADOCPOST.rollbackQuietly();
-        Ui::error(e.text(), nyu::kCaption, parent);
-    } catch (const std::exception &e) {
-        dmMAIN->ADOCPOST.rollbackQuietly();
-        Ui::error(QString::fromLocal8Bit(e.what()), nyu::kCaption, parent);
-    }
-}
-
-}  // namespace
 
 TFrmInpNyu::TFrmInpNyu(QWidget *owner) : TFrmOBaseDlg(owner)
 {
@@ -137,11 +121,11 @@ TFrmInpNyu::TFrmInpNyu(QWidget *owner) : TFrmOBaseDlg(owner)
     bottom->addWidget(bbtnClose);
     g->addLayout(bottom, row++, 0, 1, 2);
 
-    connect(nedtID, &QLineEdit::editingFinished, this, [this] { guarded(this, [this] { nedtIDExit(); }); });
-    connect(sbSrc, &QToolButton::clicked, this, [this] { guarded(this, [this] { sbSrcClick(); }); });
-    connect(pdeNDTM, &TStayDateTime::changed, this, [this] { guarded(this, [this] { pdeNDTMChange(); }); });
-    connect(cbJOGAI, &QCheckBox::toggled, this, [this] { guarded(this, [this] { cbJOGAIClick(); }); });
-    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnUpdateClick(); }); });
+    connect(nedtID, &QLineEdit::editingFinished, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { nedtIDExit(); }); });
+    connect(sbSrc, &QToolButton::clicked, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { sbSrcClick(); }); });
+    connect(pdeNDTM, &TStayDateTime::changed, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { pdeNDTMChange(); }); });
+    connect(cbJOGAI, &QCheckBox::toggled, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { cbJOGAIClick(); }); });
+    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { bbtnUpdateClick(); }); });
     connect(bbtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -150,7 +134,7 @@ void TFrmInpNyu::showEvent(QShowEvent *e)
     TFrmOBaseDlg::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        guarded(this, [this] { InitAdmissionForm(); });
+        stayform::guarded(this, nyu::kCaption, [this] { InitAdmissionForm(); });
     }
 }
 
@@ -159,10 +143,10 @@ void TFrmInpNyu::attachHandlers()
     if (m_attached)
         return;
     m_attached = true;
-    connect(cmbBYO, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbBYOChange(); }); });
-    connect(cmbROOM, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbROOMChange(); }); });
-    connect(cmbKA, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbKAChange(); }); });
-    connect(cmbBKSYU, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbBKSYUChange(); }); });
+    connect(cmbBYO, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { cmbBYOChange(); }); });
+    connect(cmbROOM, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { cmbROOMChange(); }); });
+    connect(cmbKA, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { cmbKAChange(); }); });
+    connect(cmbBKSYU, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { cmbBKSYUChange(); }); });
 }
 
 void TFrmInpNyu::InitAdmissionForm()

@@ -13,21 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-void guarded(QWidget *parent, const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const std::exception &e) {
-        dmMAIN->ADOCPOST.rollbackQuietly();
-        const auto *d = dynamic_cast<const db::DbError *>(&e);
-        Ui::error(d ? d->text() : QString::fromLocal8Bit(e.what()), tai::kCaption, parent);
-    }
-}
-
-}  // namespace
-
 TFrmInpTai::TFrmInpTai(QWidget *owner) : TFrmOBaseDlg(owner)
 {
     setObjectName(QStringLiteral("FrmInpTai"));
@@ -95,9 +80,9 @@ TFrmInpTai::TFrmInpTai(QWidget *owner) : TFrmOBaseDlg(owner)
     g->addLayout(bottom, row++, 0, 1, 2);
 
     connect(cbDKBN, &QCheckBox::toggled, this, [this] { cbDKBNClick(); });
-    connect(cbJOGAI, &QCheckBox::toggled, this, [this] { guarded(this, [this] { cbJOGAIClick(); }); });
-    connect(pdeTDTM, &TStayDateTime::changed, this, [this] { guarded(this, [this] { pdeTDTMChange(); }); });
-    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnUpdateClick(); }); });
+    connect(cbJOGAI, &QCheckBox::toggled, this, [this] { stayform::guarded(this, tai::kCaption, [this] { cbJOGAIClick(); }); });
+    connect(pdeTDTM, &TStayDateTime::changed, this, [this] { stayform::guarded(this, tai::kCaption, [this] { pdeTDTMChange(); }); });
+    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { stayform::guarded(this, tai::kCaption, [this] { bbtnUpdateClick(); }); });
     connect(bbtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -106,7 +91,7 @@ void TFrmInpTai::showEvent(QShowEvent *e)
     TFrmOBaseDlg::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        guarded(this, [this] { InitDischargeForm(); });
+        stayform::guarded(this, tai::kCaption, [this] { InitDischargeForm(); });
     }
 }
 

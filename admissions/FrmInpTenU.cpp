@@ -13,21 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-void guarded(QWidget *parent, const std::function<void()> &fn)
-{
-    try {
-        fn();
-    } catch (const std::exception &e) {
-        dmMAIN->ADOCPOST.rollbackQuietly();
-        const auto *d = dynamic_cast<const db::DbError *>(&e);
-        Ui::error(d ? d->text() : QString::fromLocal8Bit(e.what()), ten::kCaption, parent);
-    }
-}
-
-}  // namespace
-
 TFrmInpTen::TFrmInpTen(QWidget *owner) : TFrmOBaseDlg(owner)
 {
     setObjectName(QStringLiteral("FrmInpTen"));
@@ -98,8 +83,8 @@ TFrmInpTen::TFrmInpTen(QWidget *owner) : TFrmOBaseDlg(owner)
     bottom->addWidget(bbtnClose);
     g->addLayout(bottom, row++, 0, 1, 2);
 
-    connect(cbJOGAI, &QCheckBox::toggled, this, [this] { guarded(this, [this] { cbJOGAIClick(); }); });
-    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { guarded(this, [this] { bbtnUpdateClick(); }); });
+    connect(cbJOGAI, &QCheckBox::toggled, this, [this] { stayform::guarded(this, ten::kCaption, [this] { cbJOGAIClick(); }); });
+    connect(bbtnUpdate, &QPushButton::clicked, this, [this] { stayform::guarded(this, ten::kCaption, [this] { bbtnUpdateClick(); }); });
     connect(bbtnClose, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -108,7 +93,7 @@ void TFrmInpTen::showEvent(QShowEvent *e)
     TFrmOBaseDlg::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        guarded(this, [this] { InitTransferForm(); });
+        stayform::guarded(this, ten::kCaption, [this] { InitTransferForm(); });
     }
 }
 
@@ -195,10 +180,10 @@ void TFrmInpTen::InitTransferForm()
 
     if (!m_attached) {
         m_attached = true;
-        connect(cmbBYO, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbBYOChange(); }); });
-        connect(cmbROOM, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbROOMChange(); }); });
-        connect(cmbKA, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbKAChange(); }); });
-        connect(cmbBKSYU, &QComboBox::currentIndexChanged, this, [this] { guarded(this, [this] { cmbBKSYUChange(); }); });
+        connect(cmbBYO, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, ten::kCaption, [this] { cmbBYOChange(); }); });
+        connect(cmbROOM, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, ten::kCaption, [this] { cmbROOMChange(); }); });
+        connect(cmbKA, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, ten::kCaption, [this] { cmbKAChange(); }); });
+        connect(cmbBKSYU, &QComboBox::currentIndexChanged, this, [this] { stayform::guarded(this, ten::kCaption, [this] { cmbBKSYUChange(); }); });
     }
     cmbBKSYUChange();
     const bool was = cbJOGAI->isChecked();

@@ -1,6 +1,8 @@
 #include "StayFormKit.h"
 
 #include "CommonU.h"
+#include "DmMainU.h"
+#include "ui/Ui.h"
 #include "TimeEditU.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/plDateEdit.h"
@@ -124,6 +126,19 @@ QLabel *namedLabel(QWidget *parent, const char *name)
     auto *l = new QLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     return l;
+}
+
+void guarded(QWidget *parent, const QString &caption, const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const db::DbError &e) {
+        dmMAIN->ADOCPOST.rollbackQuietly();
+        Ui::error(e.text(), caption, parent);
+    } catch (const std::exception &e) {
+        dmMAIN->ADOCPOST.rollbackQuietly();
+        Ui::error(QString::fromLocal8Bit(e.what()), caption, parent);
+    }
 }
 
 }  // namespace stayform

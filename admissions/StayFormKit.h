@@ -8,6 +8,7 @@
 #include "widgets/plDateEdit.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -53,5 +54,8 @@ int currentCode(const QComboBox *c);
 void fillReasons(QComboBox *c);
 // A label with the given object name.
 QLabel *namedLabel(QWidget *parent, const char *name);
+// Runs a handler; an error rolls the shared connection back and is shown
+// under `caption`, so the dialog stays open with what was typed.
+void guarded(QWidget *parent, const QString &caption, const std::function<void()> &fn);
 
 }  // namespace stayform
