@@ -119,10 +119,14 @@ std::unique_ptr<QMessageBox> createMessageBox(Kind kind, const QString &caption,
     case Kind::PlainConfirmation:
         question = true;
         break;
+    case Kind::YesNoCancel:
+        icon = QMessageBox::Warning;
+        break;
     }
-    auto box = std::make_unique<PlacedMessageBox>(icon, caption.isEmpty() ? applicationTitle() : caption, text,
-                                                  question ? QMessageBox::Yes | QMessageBox::No
-                                                           : QMessageBox::StandardButtons(QMessageBox::Ok),
+    const QMessageBox::StandardButtons buttons = kind == Kind::YesNoCancel
+        ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+        : question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok);
+    auto box = std::make_unique<PlacedMessageBox>(icon, caption.isEmpty() ? applicationTitle() : caption, text, buttons,
                                                   parent);
     // The buttons of a Japanese desktop, whatever this one's language.
     static const struct {
@@ -137,6 +141,9 @@ std::unique_ptr<QMessageBox> createMessageBox(Kind kind, const QString &caption,
         if (kind == Kind::Confirmation)
             box->setDefaultButton(QMessageBox::No);
         box->setEscapeButton(QMessageBox::No);
+    } else if (kind == Kind::YesNoCancel) {
+        box->setDefaultButton(QMessageBox::Cancel);
+        box->setEscapeButton(QMessageBox::Cancel);
     }
     return box;
 }
@@ -224,8 +231,7 @@ Answer askYesNoCancel(const QString &text, const QString &caption, QWidget *pare
         g_script->messages.push_back({Kind::YesNoCancel, caption, text});
         return g_script->choices.isEmpty() ? g_script->defaultChoice : g_script->choices.dequeue();
     }
-    const auto b = QMessageBox::warning(parentOr(parent), caption, text,
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    const int b = execBox(Kind::YesNoCancel, caption, text, parentOr(parent));
     return b == QMessageBox::Yes ? Answer::Yes : b == QMessageBox::No ? Answer::No : Answer::Cancel;
 }
 

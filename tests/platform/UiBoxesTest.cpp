@@ -54,6 +54,8 @@ TEST(UiBoxes, ButtonsAreJapaneseWhateverTheDesktopLanguage)
         {Ui::Kind::Information, {QStringLiteral("OK")}, QMessageBox::NoButton},
         {Ui::Kind::Error, {QStringLiteral("OK")}, QMessageBox::NoButton},
         {Ui::Kind::Plain, {QStringLiteral("OK")}, QMessageBox::NoButton},
+        {Ui::Kind::YesNoCancel, {QStringLiteral("いいえ"), QStringLiteral("はい"), QStringLiteral("キャンセル")},
+         QMessageBox::Cancel},
     };
     for (const Case &c : cases) {
         auto box = Ui::createMessageBox(c.kind, QStringLiteral("評価入力"), QStringLiteral("保存しますか？"), nullptr);
@@ -61,7 +63,9 @@ TEST(UiBoxes, ButtonsAreJapaneseWhateverTheDesktopLanguage)
         if (c.byDefault != QMessageBox::NoButton) {
             EXPECT_EQ(static_cast<QAbstractButton *>(box->defaultButton()), box->button(c.byDefault));
         }
-        if (box->button(QMessageBox::No)) {
+        if (box->button(QMessageBox::Cancel)) {
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+        } else if (box->button(QMessageBox::No)) {
             EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
         }
         EXPECT_EQ(box->windowTitle(), QStringLiteral("評価入力"));
