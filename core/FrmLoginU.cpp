@@ -39,9 +39,13 @@ void LoadLoginStaffCode()
     q.close();
 }
 
+// The user master accepts IDs and passwords as wide as their columns; a
+// narrower login field would lock such an account out.
+static constexpr int kUserFieldWidth = 24;
+
 TFrmLogin::TFrmLogin(QWidget *owner)
     : TFrmEntryDlg(owner, Layout{"FrmLogin", QStringLiteral(" ＱＡＬ2"), QColor(204, 255, 204), "edtUser",
-                                 QStringLiteral("ユーザーID"), QStringLiteral("パスワード"), 10, 160,
+                                 QStringLiteral("ユーザーID"), QStringLiteral("パスワード"), kUserFieldWidth, 160,
                                  QStringLiteral("ログイン"), true}),
       edtUser(edtFirst)
 {

@@ -85,6 +85,22 @@ TEST_F(LoginTest, RightUserLogsInWithBlanksTrimmedAndIsRemembered)
     EXPECT_EQ(rawIni(QStringLiteral("USER")), QStringLiteral("admin"));
 }
 
+TEST_F(LoginTest, AccountAsWideAsTheUserMasterAllowsLogsIn)
+{
+    const QString id = QStringLiteral("nurse.station.east.0001");   // 23 characters
+    const QString pass = QStringLiteral("a-long-pass-phrase-24ch!"); // 24 characters
+    ASSERT_EQ(id.size(), 23);
+    ASSERT_EQ(pass.size(), 24);
+    seedUser(service, id, pwhash::hash(pass), QStringLiteral("長いID"), 1);
+    TFrmLogin f;
+    f.show();
+    settle();
+    typeLogin(f, id, pass);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(gstrUserID, id);
+}
+
 TEST_F(LoginTest, UnknownDeletedOrOutdatedUsersAreNotRegistered)
 {
     seedUser(service, QStringLiteral("gone"), pwhash::hash(QStringLiteral("x")), QStringLiteral("削除済"), 1, 1, 1, 1);
