@@ -101,20 +101,22 @@ TFrmReportDlg::TFrmReportDlg(QWidget *owner, const QString &title, const QString
 
 TFrmReportDlg::~TFrmReportDlg() = default;
 
-void TFrmReportDlg::buildWardDept()
+void TFrmReportDlg::buildWardDept(bool withDept)
 {
     cmbByo = new QComboBox(Panel2);
     cmbByo->setObjectName(QStringLiteral("cmbByo"));
     cmbByo->setMaxVisibleItems(20);
     cmbByo->setToolTip(QStringLiteral("病棟を選択してください。"));
     cmbByo->setMinimumWidth(200);
+    m_grid->addWidget(new QLabel(QStringLiteral("病　棟"), Panel2), m_row, 0);
+    m_grid->addWidget(cmbByo, m_row++, 1);
+    if (!withDept)
+        return;
     cmbKa = new QComboBox(Panel2);
     cmbKa->setObjectName(QStringLiteral("cmbKa"));
     cmbKa->setMaxVisibleItems(20);
     cmbKa->setToolTip(QStringLiteral("診療科を選択してください。"));
     cmbKa->setMinimumWidth(200);
-    m_grid->addWidget(new QLabel(QStringLiteral("病　棟"), Panel2), m_row, 0);
-    m_grid->addWidget(cmbByo, m_row++, 1);
     m_grid->addWidget(new QLabel(QStringLiteral("診療科"), Panel2), m_row, 0);
     m_grid->addWidget(cmbKa, m_row++, 1);
 }
@@ -324,6 +326,14 @@ void TFrmReportDlg::SetToday()
 {
     dtpDte->setDate(ServerToday());
     dtpDte->setFocus();
+}
+
+void TFrmReportDlg::RunOutput(const std::function<bool()> &load, const std::function<void()> &output)
+{
+    bool loaded = false;
+    if (!rpt::RunWithHourglass(this, FstrTitle, [&] { loaded = load(); }) || !loaded)
+        return;
+    rpt::RunWithHourglass(this, FstrTitle, output);
 }
 
 // ------------------------------------------------------------ date buttons

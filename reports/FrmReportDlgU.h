@@ -107,9 +107,14 @@ public:
     void SetPreviousMonth();
     void SetToday();
 
+    // One output run: `load` (which shows its own messages and returns false
+    // to stop), then `output`, each under the hourglass; a database failure
+    // is shown captioned FstrTitle and the dialog stays as it was.
+    void RunOutput(const std::function<bool()> &load, const std::function<void()> &output);
+
 protected:
     // Building blocks, in the order they appear in the condition panel.
-    void buildWardDept();
+    void buildWardDept(bool withDept = true);
     void buildPeriod(const QString &label = QStringLiteral("対象日付"));
     void buildDate(const QString &label = QStringLiteral("対象日付"));
     TRadioGroup *buildKind(const QString &name, const QString &caption, const QStringList &items, int columns);

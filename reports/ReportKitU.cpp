@@ -158,14 +158,19 @@ QString KindName(int k)
 
 QString KindNameFull(int k)
 {
-    static const char16_t *n[] = {u"一般", u"ＨＣＵ", u"ＩＣＵ", u"包括ケア", u"回復期"};
-    return k >= 0 && k < 5 ? QString::fromUtf16(n[k]) : QString();
+    static const char16_t *n[] = {u"一般", u"ＨＣＵ", u"ＩＣＵ", u"包括ケア", u"回復期", u"療養", u"療届"};
+    return k >= 0 && k < 7 ? QString::fromUtf16(n[k]) : QString();
 }
 
 QString KindShort(int k)
 {
-    static const char16_t *n[] = {u"一般", u"HCU", u"ICU", u"ケア", u"回復"};
-    return k >= 0 && k < 5 ? QString::fromUtf16(n[k]) : QString();
+    return k >= 0 && k < 5 ? KindShortAll(k) : QString();
+}
+
+QString KindShortAll(int k)
+{
+    static const char16_t *n[] = {u"一般", u"HCU", u"ICU", u"ケア", u"回復", u"療養", u"療届"};
+    return k >= 0 && k < 7 ? QString::fromUtf16(n[k]) : QString();
 }
 
 QString EvalFormTitle(int BKSYU, int Kptn)
@@ -282,6 +287,31 @@ int FindSameDayStayByPatient(db::Query &q, int ID, const QString &day)
     return findSameDay(q, QStringLiteral(" WHERE \"ID\" = :ID"), QStringLiteral("ID"), ID, day);
 }
 
+// ------------------------------------------------------------ patient lists
+
+QStringList StayJoinLines()
+{
+    return {
+        QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\"  B ON D.\"BYOCD\" = B.\"BYOCD\""),
+        QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\"   R ON D.\"BYOCD\" = R.\"BYOCD\" AND D.\"ROOMNO\" = R.\"ROOMNO\""),
+        QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\"     K ON D.\"KACD\"  = K.\"KACD\""),
+        QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON (D.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0)"),
+        QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NNTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"),
+    };
+}
+
+QString SexText(const QVariant &SEX)
+{
+    return !SEX.isNull() && SEX.toInt() == 0 ? QStringLiteral("男") : QStringLiteral("女");
+}
+
+QDate DateOfText(const QString &yyyyMMdd) { return QDate::fromString(yyyyMMdd, QStringLiteral("yyyy-MM-dd")); }
+
+int AgeOn(const QDate &birth, const QDate &day)
+{
+    return birth.isValid() && day.isValid() ? CalcAge(birth.startOfDay(), day.startOfDay()) : 0;
+}
+
 // ------------------------------------------------------------ item counts
 
 TABfld LoadItemCounts(db::Query &q, int BKSYU, const QDate &day, bool withoutB)
@@ -366,13 +396,7 @@ QHash<int, QString> LoadWardNames(db::Query &q)
 
 // ------------------------------------------------------------ period check
 
-namespace {
-struct TItemPeriod {
-    bool found = false;
-    QDate from, to;
-};
-
-TItemPeriod itemPeriodOf(db::Query &q, TPeriodMaster master, int BKSYU, const QDate &day)
+TMasterPeriod MasterPeriodOn(db::Query &q, TPeriodMaster master, int BKSYU, const QDate &day)
 {
     q.clear();
     if (master == TPeriodMaster::ItemsOfKind) {
@@ -388,7 +412,7 @@ TItemPeriod itemPeriodOf(db::Query &q, TPeriodMaster master, int BKSYU, const QD
     }
     q.setStr(QStringLiteral("DTE"), DayText(day), 10);
     q.open();
-    TItemPeriod p;
+    TMasterPeriod p;
     if (!q.isEmpty()) {
         p.found = true;
         p.from = q.asDateTime(QStringLiteral("YDTESTR")).date();
@@ -397,6 +421,7 @@ TItemPeriod itemPeriodOf(db::Query &q, TPeriodMaster master, int BKSYU, const QD
     return p;
 }
 
+namespace {
 QString slashDate(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
 }  // namespace
 
@@ -413,12 +438,12 @@ bool CheckReportPeriod(db::Query &q, const QDate &from, const QDate &to, TPeriod
     }
     if (master == TPeriodMaster::None)
         return true;
-    const TItemPeriod a = itemPeriodOf(q, master, BKSYU, from);
+    const TMasterPeriod a = MasterPeriodOn(q, master, BKSYU, from);
     if (!a.found) {
         Ui::warn(QStringLiteral("評価有効期間エラーが発生しました。"), caption, parent);
         return false;
     }
-    const TItemPeriod b = itemPeriodOf(q, master, BKSYU, to);
+    const TMasterPeriod b = MasterPeriodOn(q, master, BKSYU, to);
     if (!b.found) {
         Ui::warn(QStringLiteral("評価有効期間エラーが発生しました。"), caption, parent);
         return false;

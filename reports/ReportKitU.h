@@ -45,10 +45,12 @@ QString FormatGeneral(qint64 num, qint64 den);
 
 // "一般", "HCU", "ICU", "包括ケア", "回復期" (radio items and CSV file names).
 QString KindName(int BKSYU);
-// "一般", "ＨＣＵ", "ＩＣＵ", "包括ケア", "回復期" (CSV condition lines).
+// "一般", "ＨＣＵ", "ＩＣＵ", "包括ケア", "回復期", "療養", "療届" (CSV condition lines).
 QString KindNameFull(int BKSYU);
-// "一般", "HCU", "ICU", "ケア", "回復" (printed lists); empty for another kind.
+// "一般", "HCU", "ICU", "ケア", "回復" (evaluation lists); empty for another kind.
 QString KindShort(int BKSYU);
+// The same with "療養", "療届" for kinds 5 and 6 (patient lists).
+QString KindShortAll(int BKSYU);
 // Title of the evaluation form of a kind at a revision index (report headings).
 QString EvalFormTitle(int BKSYU, int Kptn);
 // Title letters spaced with full-width blanks: "病棟" → "病　棟".
@@ -98,6 +100,18 @@ inline bool LeaveTakesDayOff(int sameDay, int NTKNO) { return sameDay == 0 || sa
 int FindSameDayStayByStay(db::Query &q, int NTKNO, const QString &day);
 int FindSameDayStayByPatient(db::Query &q, int ID, const QString &day);
 
+// ------------------------------------------------------------ patient lists
+
+// LEFT JOIN lines of a stretch D: ward B, room R, department K, the current
+// patient version Z and the stay's admission row N.
+QStringList StayJoinLines();
+// "男" for SEX 0, "女" otherwise (also without a patient row).
+QString SexText(const QVariant &SEX);
+// A 'yyyy-MM-dd' text as a date (null when empty).
+QDate DateOfText(const QString &yyyyMMdd);
+// Whole years on `day`; 0 without a birth date.
+int AgeOn(const QDate &birth, const QDate &day);
+
 // ------------------------------------------------------------ item counts
 
 struct TABfld {
@@ -123,6 +137,13 @@ QHash<int, QString> LoadWardNames(db::Query &q);
 // ------------------------------------------------------------ period check
 
 enum class TPeriodMaster { None, ItemsOfKind, Destinations };
+// The validity period of the master rows valid on a day (the first row's).
+struct TMasterPeriod {
+    bool found = false;
+    QDate from, to;
+};
+// Item options of the kind (M_HYOFLD) or destinations (M_TAISAKI) valid on `day`.
+TMasterPeriod MasterPeriodOn(db::Query &q, TPeriodMaster master, int BKSYU, const QDate &day);
 // Order and item-period checks of a report period. A failure shows its
 // warning captioned `caption` and returns false; `focusStart` is called when
 // the start lies after the end.
