@@ -4,9 +4,8 @@
 // coloured by state, filtered on the client. Read only; passwords never shown.
 
 #include "FrmOBaseU.h"
+#include "PeopleKit.h"
 #include "db/Db.h"
-
-#include <QColor>
 
 class QFrame;
 class QLabel;
@@ -14,19 +13,6 @@ class QLineEdit;
 class QPushButton;
 class TDBGridEx;
 class TNumberEdit;
-
-namespace history {
-enum class TVersionState { Current, Superseded, Deleted };
-TVersionState VersionState(const db::Dataset &d, int row);
-// Background of a version row: silver deleted, white current, light grey superseded.
-QColor VersionColour(TVersionState s);
-// "削除済" / "修正済" / "" (hidden).
-QString VersionStatus(TVersionState s);
-// Row colours of a history grid: by state, blue text on the current row.
-void installVersionColours(TDBGridEx *grid);
-// The status label (and its frame) for the version shown.
-void showStatus(QFrame *frame, QLabel *label, TVersionState s, bool withFrame);
-}  // namespace history
 
 class TFrmReUser : public TFrmOBase {
     Q_OBJECT

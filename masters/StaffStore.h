@@ -4,6 +4,7 @@
 // staff list output. Widget-free; raises db::DbError; writers join a
 // transaction the caller opened.
 
+#include "PeopleStore.h"
 #include "db/Db.h"
 
 #include <QDate>
@@ -20,6 +21,9 @@ struct TStaffInput {
     QDate BIRTH;  // null: not entered
     QString POSTCD, ADR1, ADR2, TEL, KEITAI, FAX, MAIL, BIKO;
 };
+
+// The same fields in the form the people tables share.
+people::TPersonInput AsPerson(const TStaffInput &in);
 
 // The current undeleted row of `code` into `row`; false when there is none.
 bool FindCurrentStaff(db::Connection &c, int code, db::Dataset *row = nullptr);
@@ -46,18 +50,11 @@ db::Dataset SearchStaff(db::Connection &c, const TStaffSearch &f);
 // Every version of every staff member ordered by SHOCD, RNO, with DELNM.
 db::Dataset LoadStaffHistory(db::Connection &c);
 
-// Conditions and order of the staff list.
-struct TStaffOutFilter {
-    int cdFrom = 0, cdTo = 0;
-    QString kana, adr, post, tel;
-    int order = 0;  // ＩＤ, 氏名, 住所, 郵便番号, 電話番号
-};
-struct TStaffOutRow {
-    QString code, name, kana, sex, birth, post, adr1, adr2, tel, keitai, fax, mail, biko;
-};
+// Conditions, rows and CSV of the staff list.
+using TStaffOutFilter = people::TPeopleOutFilter;
+using TStaffOutRow = people::TPeopleOutRow;
 QList<TStaffOutRow> CollectStaffRows(db::Connection &c, const TStaffOutFilter &f);
 QStringList StaffCsvLines(const QList<TStaffOutRow> &rows);
-// "男性" / "女性" / "".
-QString SexLabel(const QVariant &sex);
+using people::SexLabel;
 
 }  // namespace staffstore

@@ -38,19 +38,6 @@ QString CutLogin(const QString &s)
     return TrimCtl(s);
 }
 
-QString TrimRight(const QString &s)
-{
-    int e = s.size();
-    while (e > 0 && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.left(e);
-}
-
-bool IsBlank(const QString &s)
-{
-    return TrimRight(s).isEmpty();
-}
-
 db::Dataset LoadUserList(db::Connection &c)
 {
     db::Query q(c);

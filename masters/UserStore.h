@@ -5,6 +5,7 @@
 //
 // Passwords are kept as pwhash hashes. No query here hands PASSW to a screen.
 
+#include "PeopleStore.h"
 #include "db/Db.h"
 
 #include <QString>
@@ -26,8 +27,8 @@ struct TUserInput {
 QString CutLogin(const QString &s);
 // A required text is empty when nothing remains after cutting its trailing
 // characters below U+0021.
-bool IsBlank(const QString &s);
-QString TrimRight(const QString &s);
+using people::IsBlank;
+using people::TrimRight;
 
 // The current undeleted users with RANKNM and the linked staff name SHONM
 // (no PASSW column).

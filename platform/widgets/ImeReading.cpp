@@ -2,6 +2,7 @@
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace widgets {
 
@@ -25,10 +26,11 @@ QString ImeReadingStep(QString &kana, const QString &preedit, const QString &com
 {
     QString piece;
     if (!commit.isEmpty()) {
-        // Kana committed as it stands is its own reading.
-        if (kana.isEmpty() && IsAllKana(commit))
-            kana = commit;
-        piece = kana.isEmpty() ? QStringLiteral(" ") : kana;
+        static const QRegularExpression blanks(QStringLiteral("^[ \\x{3000}]+$"));
+        if (!kana.isEmpty())
+            piece = kana;
+        else if (blanks.match(commit).hasMatch())
+            piece = QStringLiteral(" ");  // a typed blank
         kana.clear();
     }
     if (IsAllKana(preedit))

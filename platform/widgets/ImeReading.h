@@ -19,10 +19,10 @@ namespace widgets {
 bool IsAllKana(const QString &s);
 
 // What one input-method event does to the reading. `kana` is the reading
-// kept from this composition so far (updated here).
-// Returns the text to append to the reading field: the kept reading when the
-// event commits text (kana committed as it stands being its own reading), one
-// blank when a commit comes without a reading, and nothing otherwise.
+// kept from this composition so far (the last all-kana pre-edit; updated
+// here). Returns the text to append to the reading field: the kept reading
+// when the event commits text after it, one blank when a blank is committed,
+// and nothing otherwise (a commit without a kana pre-edit has no reading).
 QString ImeReadingStep(QString &kana, const QString &preedit, const QString &commit);
 
 // Watches `nameEdit` and appends each committed reading to `readingEdit`,

@@ -210,9 +210,10 @@ TEST(ImeReading, EachCommittedConversionAppendsItsReading)
          {{"や", "", ""}, {"やまだ", "", ""}, {"山田", "", ""}, {"", "山田", "やまだ"}}},
         {"two conversions", {{"はな", "", ""}, {"花", "", ""}, {"", "花", "はな"}, {"こ", "", ""}, {"子", "", ""}, {"", "子", "こ"}}},
         {"kana committed as it is", {{"さくら", "", ""}, {"", "さくら", "さくら"}}},
-        {"commit without a reading", {{"", "ABC", " "}}},
+        {"commit without a reading", {{"", "ABC", ""}}},
+        {"a blank committed", {{"", " ", " "}, {"", "　", " "}}},
         {"commit with the next composition begun", {{"たに", "", ""}, {"谷", "", ""}, {"かわ", "谷", "たに"}, {"", "川", "かわ"}}},
-        {"abandoned composition", {{"あ", "", ""}, {"", "", ""}, {"", "亜", " "}}},
+        {"abandoned composition", {{"あ", "", ""}, {"", "", ""}, {"", "亜", ""}}},
     };
     for (const Case &c : cases) {
         QString kana;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QItemSelectionModel>
 #include <QSaveFile>
 
 namespace peoplekit {
@@ -135,12 +136,11 @@ void ShrinkToFit(TplPrev &prev, const QString &text, int width, double start, do
     }
 }
 
-bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &lines)
+bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &lines, const QString &badCharsText)
 {
     const codec::EncodeResult enc = codec::linesToCp932(lines);
     if (!enc.ok) {
-        Ui::warn(QStringLiteral("CSVファイルに出力できない文字が含まれています：") + enc.badChars, QStringLiteral("RIV2"),
-                 parent);
+        Ui::warn(badCharsText + enc.badChars, QStringLiteral("RIV2"), parent);
         return false;
     }
     QSaveFile f(fileName);
@@ -152,3 +152,58 @@ bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &l
 }
 
 }  // namespace peoplekit
+
+namespace history {
+
+TVersionState VersionState(const db::Dataset &d, int row)
+{
+    const QVariant del = d.value(row, QStringLiteral("DELKBN"));
+    if (!del.isNull() && del.toInt() == 1)
+        return TVersionState::Deleted;
+    const QVariant act = d.value(row, QStringLiteral("ACTKBN"));
+    return !act.isNull() && act.toInt() == 1 ? TVersionState::Current : TVersionState::Superseded;
+}
+
+QColor VersionColour(TVersionState s)
+{
+    switch (s) {
+    case TVersionState::Deleted: return QColor(192, 192, 192);
+    case TVersionState::Current: return QColor(Qt::white);
+    default: return QColor(212, 212, 212);
+    }
+}
+
+QString VersionStatus(TVersionState s)
+{
+    switch (s) {
+    case TVersionState::Deleted: return QStringLiteral("削除済");
+    case TVersionState::Superseded: return QStringLiteral("修正済");
+    default: return QString();
+    }
+}
+
+// Row colours of a history grid: by state, blue text on the current row.
+void installVersionColours(TDBGridEx *grid)
+{
+    grid->setPlainSelection(true);
+    grid->gridModel()->rowStyle = [grid](int row, int role) -> QVariant {
+        if (role == Qt::BackgroundRole)
+            return VersionColour(VersionState(grid->gridModel()->dataset(), row));
+        if (role == Qt::ForegroundRole)
+            return QColor(grid->currentRecNo() == row ? Qt::blue : Qt::black);
+        return QVariant();
+    };
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [grid]() { grid->viewport()->update(); });
+}
+
+void showStatus(QFrame *frame, QLabel *label, TVersionState s, bool withFrame)
+{
+    label->setText(VersionStatus(s));
+    label->setStyleSheet(s == TVersionState::Deleted ? QStringLiteral("color: red;") : QStringLiteral("color: green;"));
+    label->setVisible(s != TVersionState::Current);
+    if (withFrame)
+        frame->setVisible(s != TVersionState::Current);
+}
+
+}  // namespace history

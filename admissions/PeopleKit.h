@@ -1,9 +1,12 @@
 #pragma once
-// Small pieces shared by the user and staff screens: a radio group with an
-// item index, grid columns sized as shares of the grid width, labelled rows.
+// Small pieces shared by the people screens (users, staff, patients): a
+// radio group with an item index, grid columns sized as shares of the grid
+// width, labelled rows, version colours of the histories.
 
+#include "db/Db.h"
 #include "widgets/DBGridEx.h"
 
+#include <QColor>
 #include <QGroupBox>
 #include <QDate>
 #include <QList>
@@ -12,6 +15,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -68,7 +72,23 @@ QString EraDate(const QDate &d);
 void ShrinkToFit(TplPrev &prev, const QString &text, int width, double start, double minimum);
 
 // Writes `lines` as CP932 with CR LF to `fileName`. A character CP932 cannot
-// hold or a failed write is reported and leaves no file; false then.
-bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &lines);
+// hold (reported as `badCharsText` followed by those characters) or a failed
+// write is reported and leaves no file; false then.
+bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &lines,
+                  const QString &badCharsText = QStringLiteral("CSVファイルに出力できない文字が含まれています："));
 
 }  // namespace peoplekit
+
+// Histories of the versioned people masters (users, staff, patients).
+namespace history {
+enum class TVersionState { Current, Superseded, Deleted };
+TVersionState VersionState(const db::Dataset &d, int row);
+// Background of a version row: silver deleted, white current, light grey superseded.
+QColor VersionColour(TVersionState s);
+// "削除済" / "修正済" / "" (hidden).
+QString VersionStatus(TVersionState s);
+// Row colours of a history grid: by state, blue text on the current row.
+void installVersionColours(TDBGridEx *grid);
+// The status label (and its frame) for the version shown.
+void showStatus(QFrame *frame, QLabel *label, TVersionState s, bool withFrame);
+}  // namespace history
