@@ -9,6 +9,8 @@
 #include "widgets/ShineSpeedButton.h"
 
 #include <QComboBox>
+#include <algorithm>
+#include <iterator>
 #include <QLabel>
 #include <QPushButton>
 #include <cstdlib>
@@ -181,6 +183,315 @@ void InsertSubItemRows(db::Query &q, int INPKNO, int RNO, const TEvalRecord &r, 
             q.setInt(col(QLatin1Char('U'), i + 1), s.U[i]);
         q.execSql();
     }
+}
+
+// ============================================================ batched writes
+
+namespace {
+
+// Rows per statement of the batched writes.
+constexpr int kBatchRows = 2000;
+
+QString intArray(const QVector<int> &v)
+{
+    QString s = QStringLiteral("{");
+    for (int i = 0; i < v.size(); ++i) {
+        if (i)
+            s += QLatin1Char(',');
+        s += QString::number(v[i]);
+    }
+    return s + QLatin1Char('}');
+}
+
+// Text array literal; an empty text is NULL when nullIfEmpty.
+QString textArray(const QStringList &v, bool nullIfEmpty)
+{
+    QString s = QStringLiteral("{");
+    for (int i = 0; i < v.size(); ++i) {
+        if (i)
+            s += QLatin1Char(',');
+        if (nullIfEmpty && v[i].isEmpty()) {
+            s += QStringLiteral("NULL");
+            continue;
+        }
+        QString e = v[i];
+        e.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        s += QLatin1Char('"') + e + QLatin1Char('"');
+    }
+    return s + QLatin1Char('}');
+}
+
+// Columns of an UNNEST source: name, SQL type, values as an array literal.
+struct TUnnest {
+    QStringList names;
+    QStringList params;
+    QVector<QPair<QString, QString>> values;
+    void addInt(const QString &name, const QVector<int> &v)
+    {
+        names << name;
+        params << QStringLiteral("CAST(:%1 AS integer[])").arg(name);
+        values.push_back({name, intArray(v)});
+    }
+    void addText(const QString &name, const QStringList &v, bool nullIfEmpty)
+    {
+        names << name;
+        params << QStringLiteral("CAST(:%1 AS text[])").arg(name);
+        values.push_back({name, textArray(v, nullIfEmpty)});
+    }
+    QString from() const
+    {
+        return QStringLiteral("UNNEST(%1) AS V(%2)").arg(params.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
+    }
+    void bind(db::Query &q) const
+    {
+        for (const auto &p : values)
+            q.setStr(p.first, p.second);
+    }
+};
+
+template <typename Row, typename Fn>
+void inBatches(const QVector<Row> &rows, Fn fn)
+{
+    for (int from = 0; from < rows.size(); from += kBatchRows)
+        fn(rows.mid(from, kBatchRows));
+}
+
+}  // namespace
+
+void RewriteEvaluationItems(db::Query &q, const QVector<TEvalItemRewrite> &rows)
+{
+    inBatches(rows, [&](const QVector<TEvalItemRewrite> &part) {
+        TUnnest u;
+        QVector<int> no, gai, am, cm;
+        QStringList ndtm;
+        std::array<QVector<int>, 15> a;
+        std::array<QVector<int>, 9> c;
+        for (const TEvalItemRewrite &r : part) {
+            no << r.INPKNO;
+            gai << r.GAI;
+            am << int(r.AMask);
+            cm << int(r.CMask);
+            ndtm << r.NDTM;
+            for (int i = 0; i < 15; ++i)
+                a[i] << r.A[i];
+            for (int i = 0; i < 9; ++i)
+                c[i] << r.C[i];
+        }
+        u.addInt(QStringLiteral("INPKNO"), no);
+        u.addInt(QStringLiteral("GAI"), gai);
+        u.addText(QStringLiteral("NDTM"), ndtm, true);
+        u.addInt(QStringLiteral("AM"), am);
+        u.addInt(QStringLiteral("CM"), cm);
+        for (int i = 0; i < 15; ++i)
+            u.addInt(col(QLatin1Char('A'), i + 1), a[i]);
+        for (int i = 0; i < 9; ++i)
+            u.addInt(col(QLatin1Char('C'), i + 1), c[i]);
+        q.clear();
+        q.add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" T SET \"GAI\" = V.GAI,"));
+        q.add(QStringLiteral("  \"NDTM\" = COALESCE(TO_TIMESTAMP(V.NDTM,'YYYY-MM-DD HH24:MI:SS'), T.\"NDTM\")"));
+        for (int i = 0; i < 15; ++i)
+            q.add(QStringLiteral(", \"%1\" = CASE WHEN (V.AM & %2) <> 0 THEN V.%1 ELSE T.\"%1\" END")
+                      .arg(col(QLatin1Char('A'), i + 1))
+                      .arg(1 << i));
+        for (int i = 0; i < 9; ++i)
+            q.add(QStringLiteral(", \"%1\" = CASE WHEN (V.CM & %2) <> 0 THEN V.%1 ELSE T.\"%1\" END")
+                      .arg(col(QLatin1Char('C'), i + 1))
+                      .arg(1 << i));
+        q.add(QStringLiteral(", \"UPDDTM\" = NOW()"));
+        q.add(QStringLiteral("  FROM ") + u.from());
+        q.add(QStringLiteral(" WHERE T.\"INPKNO\" = V.INPKNO AND T.\"NKBN\" = 1"));
+        u.bind(q);
+        q.execSql();
+    });
+}
+
+void RewriteSubItemRows(db::Query &q, const QVector<TSubItemRewrite> &rows)
+{
+    static const int kHand[] = {5, 10, 11};
+    auto isHand = [](int i) { return std::find(std::begin(kHand), std::end(kHand), i) != std::end(kHand); };
+    inBatches(rows, [&](const QVector<TSubItemRewrite> &part) {
+        TUnnest u;
+        QVector<int> no, kind, ab, hyno, pos, keep;
+        std::array<QVector<int>, 13> f;
+        for (const TSubItemRewrite &r : part) {
+            no << r.INPKNO;
+            kind << r.BKSYU;
+            ab << r.AB;
+            hyno << r.HYNO;
+            pos << r.POS;
+            keep << (r.keepHand ? 1 : 0);
+            for (int i = 0; i < 13; ++i)
+                f[i] << r.U[i];
+        }
+        u.addInt(QStringLiteral("INPKNO"), no);
+        u.addInt(QStringLiteral("BKSYU"), kind);
+        u.addInt(QStringLiteral("AB"), ab);
+        u.addInt(QStringLiteral("HYNO"), hyno);
+        u.addInt(QStringLiteral("POS"), pos);
+        u.addInt(QStringLiteral("KEEP"), keep);
+        for (int i = 0; i < 13; ++i)
+            u.addInt(col(QLatin1Char('U'), i + 1), f[i]);
+        const QString sameOption = QStringLiteral("X.\"INPKNO\" = V.INPKNO AND X.\"AB\" = V.AB AND X.\"HYNO\" = V.HYNO AND X.\"POS\" = V.POS");
+
+        q.clear();
+        q.add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDTU\" X SET"));
+        for (int i = 1; i <= 13; ++i) {
+            const QString c = col(QLatin1Char('U'), i);
+            q.add(QStringLiteral("%1 \"%2\" = %3").arg(i == 1 ? QString() : QStringLiteral(","), c,
+                       isHand(i) ? QStringLiteral("CASE WHEN V.KEEP = 1 THEN X.\"%1\" ELSE V.%1 END").arg(c)
+                                 : QStringLiteral("V.%1").arg(c)));
+        }
+        q.add(QStringLiteral("  FROM ") + u.from());
+        q.add(QStringLiteral(" WHERE ") + sameOption + QStringLiteral(" AND X.\"NKBN\" = 1"));
+        u.bind(q);
+        q.execSql();
+
+        QString cols, vals;
+        for (int i = 1; i <= 13; ++i) {
+            const QString c = col(QLatin1Char('U'), i);
+            cols += QStringLiteral(", \"%1\"").arg(c);
+            vals += isHand(i) ? QStringLiteral(", CASE WHEN V.KEEP = 1 THEN 0 ELSE V.%1 END").arg(c)
+                              : QStringLiteral(", V.%1").arg(c);
+        }
+        q.clear();
+        q.add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTU\" (\"INPKNO\", \"BKSYU\", \"AB\", \"HYNO\", \"POS\", \"RNO\", \"NKBN\"") + cols + QStringLiteral(")"));
+        q.add(QStringLiteral("SELECT V.INPKNO, V.BKSYU, V.AB, V.HYNO, V.POS,"));
+        q.add(QStringLiteral("  COALESCE((SELECT MAX(X.\"RNO\") FROM \"RIV2\".\"D_INPDTU\" X WHERE ") + sameOption + QStringLiteral("), 0) + 1, 1") + vals);
+        q.add(QStringLiteral("  FROM ") + u.from());
+        q.add(QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM \"RIV2\".\"D_INPDTU\" X WHERE ") + sameOption + QStringLiteral(" AND X.\"NKBN\" = 1)"));
+        u.bind(q);
+        q.execSql();
+    });
+}
+
+void InsertNewEvaluations(db::Query &q, const QVector<TEvalNew> &rows)
+{
+    inBatches(rows, [&](const QVector<TEvalNew> &part) {
+        // D_INPDT
+        {
+            TUnnest u;
+            QVector<int> no, ntk, kind, act, sho, gai, ef;
+            QStringList ndtm;
+            std::array<QVector<int>, 15> a;
+            std::array<QVector<int>, 13> b;
+            std::array<QVector<int>, 9> c;
+            for (const TEvalNew &n : part) {
+                no << n.INPKNO;
+                ntk << n.r.NTKNO;
+                kind << n.r.BKSYU;
+                act << n.r.ACTKBN;
+                sho << n.r.SHOCD;
+                gai << n.GAI;
+                ef << n.EFKFLG;
+                ndtm << n.r.NDTM;
+                for (int i = 0; i < 15; ++i)
+                    a[i] << n.r.A[i];
+                for (int i = 0; i < 13; ++i)
+                    b[i] << n.r.B[i];
+                for (int i = 0; i < 9; ++i)
+                    c[i] << n.r.C[i];
+            }
+            u.addInt(QStringLiteral("INPKNO"), no);
+            u.addInt(QStringLiteral("NTKNO"), ntk);
+            u.addInt(QStringLiteral("BKSYU"), kind);
+            u.addInt(QStringLiteral("ACTKBN"), act);
+            u.addText(QStringLiteral("NDTM"), ndtm, false);
+            u.addInt(QStringLiteral("SHOCD"), sho);
+            u.addInt(QStringLiteral("GAI"), gai);
+            QString cols = QStringLiteral("\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\", \"NDTM\", \"SHOCD\", \"GAI\"");
+            QString vals = QStringLiteral("V.INPKNO, 1, V.NTKNO, 1, V.BKSYU, V.ACTKBN, TO_TIMESTAMP(V.NDTM,'YYYY-MM-DD HH24:MI:SS'), V.SHOCD, V.GAI");
+            auto items = [&](QChar g, auto &arrays) {
+                for (int i = 0; i < int(arrays.size()); ++i) {
+                    const QString cn = col(g, i + 1);
+                    u.addInt(cn, arrays[i]);
+                    cols += QStringLiteral(", \"%1\"").arg(cn);
+                    vals += QStringLiteral(", V.%1").arg(cn);
+                }
+            };
+            items(QLatin1Char('A'), a);
+            items(QLatin1Char('B'), b);
+            items(QLatin1Char('C'), c);
+            u.addInt(QStringLiteral("EFKFLG"), ef);
+            q.clear();
+            q.add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDT\" (") + cols
+                  + QStringLiteral(", \"EFKFLG\", \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
+            q.add(QStringLiteral("SELECT ") + vals + QStringLiteral(", V.EFKFLG, NOW(), CAST(:INSUSERID AS varchar), NULL, NULL"));
+            q.add(QStringLiteral("  FROM ") + u.from());
+            u.bind(q);
+            q.setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
+            q.execSql();
+        }
+        // D_INPDTK
+        {
+            TUnnest u;
+            QVector<int> no, ntk;
+            std::array<QStringList, 13> kon;
+            for (const TEvalNew &n : part) {
+                if (!n.basis)
+                    continue;
+                no << n.INPKNO;
+                ntk << n.r.NTKNO;
+                for (int i = 0; i < 13; ++i)
+                    kon[i] << n.r.BKON[i].left(48);
+            }
+            if (!no.isEmpty()) {
+                u.addInt(QStringLiteral("INPKNO"), no);
+                u.addInt(QStringLiteral("NTKNO"), ntk);
+                QString cols, vals;
+                for (int i = 0; i < 13; ++i) {
+                    const QString cn = col(QLatin1Char('B'), i + 1);
+                    u.addText(cn, kon[i], true);
+                    cols += QStringLiteral(", \"%1\"").arg(cn);
+                    vals += QStringLiteral(", V.%1").arg(cn);
+                }
+                q.clear();
+                q.add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTK\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\"") + cols
+                      + QStringLiteral(", \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
+                q.add(QStringLiteral("SELECT V.INPKNO, 1, V.NTKNO, 1") + vals
+                      + QStringLiteral(", NOW(), CAST(:INSUSERID AS varchar), NULL, NULL"));
+                q.add(QStringLiteral("  FROM ") + u.from());
+                u.bind(q);
+                q.setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
+                q.execSql();
+            }
+        }
+        // D_INPDTU
+        {
+            TUnnest u;
+            QVector<int> no, kind, ab, hyno, pos;
+            std::array<QVector<int>, 13> f;
+            for (const TEvalNew &n : part)
+                for (const TEvalRecord::TSub &s : n.r.subs) {
+                    no << n.INPKNO;
+                    kind << n.r.BKSYU;
+                    ab << s.AB;
+                    hyno << s.HYNO;
+                    pos << s.POS;
+                    for (int i = 0; i < 13; ++i)
+                        f[i] << s.U[i];
+                }
+            if (!no.isEmpty()) {
+                u.addInt(QStringLiteral("INPKNO"), no);
+                u.addInt(QStringLiteral("BKSYU"), kind);
+                u.addInt(QStringLiteral("AB"), ab);
+                u.addInt(QStringLiteral("HYNO"), hyno);
+                u.addInt(QStringLiteral("POS"), pos);
+                QString cols, vals;
+                for (int i = 0; i < 13; ++i) {
+                    const QString cn = col(QLatin1Char('U'), i + 1);
+                    u.addInt(cn, f[i]);
+                    cols += QStringLiteral(", \"%1\"").arg(cn);
+                    vals += QStringLiteral(", V.%1").arg(cn);
+                }
+                q.clear();
+                q.add(QStringLiteral("INSERT INTO \"RIV2\".\"D_INPDTU\" (\"INPKNO\", \"BKSYU\", \"AB\", \"HYNO\", \"POS\", \"RNO\", \"NKBN\"") + cols + QStringLiteral(")"));
+                q.add(QStringLiteral("SELECT V.INPKNO, V.BKSYU, V.AB, V.HYNO, V.POS, 1, 1") + vals);
+                q.add(QStringLiteral("  FROM ") + u.from());
+                u.bind(q);
+                q.execSql();
+            }
+        }
+    });
 }
 
 namespace {

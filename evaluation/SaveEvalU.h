@@ -60,6 +60,48 @@ bool MarkEvaluationSuperseded(db::Query &q, int INPKNO, int RNO);
 // False (nothing changed) when that version is no longer the current one.
 bool MarkEvaluationDeleted(db::Query &q, int INPKNO, int RNO);
 
+// ------------------------------------------------ batched writes (EF import)
+
+// Items of a current evaluation rewritten in place: the same version, only
+// GAI, NDTM (when given), the masked A and C items and UPDDTM change.
+struct TEvalItemRewrite {
+    int INPKNO = 0;
+    int GAI = 0;
+    QString NDTM;  // "yyyy-mm-dd hh:nn:ss"; empty keeps the time
+    std::array<int, 15> A{};
+    std::array<int, 9> C{};
+    quint32 AMask = 0;  // bit i: write A(i + 1)
+    quint32 CMask = 0;  // bit i: write C(i + 1)
+};
+void RewriteEvaluationItems(db::Query &q, const QVector<TEvalItemRewrite> &rows);
+
+// Sub-item flags of one option of a current evaluation: its current
+// D_INPDTU row takes them; without one a row is inserted with RNO the
+// option's highest (any state) + 1. `keepHand`: U05, U10 and U11 stay as
+// stored (0 on an inserted row).
+struct TSubItemRewrite {
+    int INPKNO = 0;
+    int BKSYU = 0;
+    int AB = 0;
+    int HYNO = 0;
+    int POS = 0;
+    std::array<int, 13> U{};
+    bool keepHand = false;
+};
+void RewriteSubItemRows(db::Query &q, const QVector<TSubItemRewrite> &rows);
+
+// New evaluations (RNO 1) numbered by the caller after the numbering lock:
+// the D_INPDT row with its GAI and EFKFLG, the D_INPDTK row when `basis`,
+// one D_INPDTU row per entry of r.subs (RNO 1, no insert stamp).
+struct TEvalNew {
+    int INPKNO = 0;
+    TEvalRecord r;
+    int GAI = 0;
+    int EFKFLG = 0;
+    bool basis = false;
+};
+void InsertNewEvaluations(db::Query &q, const QVector<TEvalNew> &rows);
+
 // New version of the current D_NTDATA row of NTKNO with KHKBN 1, the old one
 // NKBN 2. False when the stretch has no current row.
 bool WriteEmergencyAdmissionVersion(db::Query &q, int NTKNO);
