@@ -118,11 +118,8 @@ private:
         if (m_p.status)
             m_p.status(s);
     }
-    void lockTables();
     // NTKNO of every stay read, as an array parameter.
     QString stayNumbers() const;
-    // Row locks on the stays read and on all their current evaluations.
-    void lockStayEvaluations();
     void readStays();
     void readEvaluations();
     void readHandSpecialItems();
@@ -163,11 +160,10 @@ void TEfSweep::run()
         m_FBDISP = d.isEmpty() ? 0 : intOr(d, 0, QStringLiteral("NUM1"));
         m_q.close();
     }
-    lockTables();
+    LockEFTables(m_q.connection(), m_st.STRDTE, m_st.ENDDTE);
 
     status(QStringLiteral("該当入院情報抽出中"));
     readStays();
-    lockStayEvaluations();
     if (!m_stays.isEmpty() && m_p.progress)
         m_p.progress(int(m_stays.size()));
     m_list = LoadBreakdownFields(m_q, false, m_st.STRDTE);
@@ -200,19 +196,6 @@ void TEfSweep::run()
         m_p.progress(0);
 }
 
-// Every other writer of these tables waits until the sweep ends. The mode
-// still grants the row-share lock of another workstation's FOR UPDATE NOWAIT,
-// so that, meeting the rows the sweep holds, it is refused at once instead
-// of hanging on the table (PostgreSQL's NOWAIT covers row locks only).
-void TEfSweep::lockTables()
-{
-    for (const char *t : {"D_NTDATA", "D_INPDT", "D_INPDTK", "D_INPDTU", "D_OPEDT", "D_OPEDTU"}) {
-        m_q.clear();
-        m_q.add(QStringLiteral("LOCK TABLE \"RIV2\".\"%1\" IN SHARE ROW EXCLUSIVE MODE").arg(QLatin1String(t)));
-        m_q.execSql();
-    }
-}
-
 QString TEfSweep::stayNumbers() const
 {
     QVector<int> nos;
@@ -220,18 +203,6 @@ QString TEfSweep::stayNumbers() const
     for (const TrecNT &S : m_stays)
         nos << S.NTKNO;
     return intArray(nos);
-}
-
-void TEfSweep::lockStayEvaluations()
-{
-    if (m_stays.isEmpty())
-        return;
-    m_q.clear();
-    m_q.add(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM \"RIV2\".\"D_INPDT\""));
-    m_q.add(QStringLiteral(" WHERE \"NKBN\" = 1 AND \"NTKNO\" = ANY (CAST(:NOS AS integer[])) FOR UPDATE) L"));
-    m_q.setStr(QStringLiteral("NOS"), stayNumbers());
-    m_q.open();
-    m_q.close();
 }
 
 void TEfSweep::readStays()
@@ -254,7 +225,6 @@ void TEfSweep::readStays()
     }
     m_q.add(QStringLiteral("   AND ((D.\"NYUDTM\" <= TO_TIMESTAMP(:ENDDTM, 'YYYYMMDDHH24MISS')) AND ((D.\"TAIDTM\" IS NULL) OR (D.\"TAIDTM\" >= TO_TIMESTAMP(:STRDTM, 'YYYYMMDDHH24MISS'))))"));
     m_q.add(QStringLiteral(" ORDER BY D.\"ID\", D.\"NYUDTM\", D.\"NTKNO\""));
-    m_q.add(QStringLiteral("   FOR UPDATE OF D"));
     m_q.setStr(QStringLiteral("STRDTM"), ymd(m_st.STRDTE) + QStringLiteral("000000"), 14);
     m_q.setStr(QStringLiteral("ENDDTM"), ymd(m_st.ENDDTE) + QStringLiteral("235959"), 14);
     const db::Dataset &d = m_q.open();
@@ -510,6 +480,40 @@ void TEfSweep::write()
 }
 
 }  // namespace
+
+void LockEFTables(db::Connection &conn, QDate from, QDate to)
+{
+    db::Query q(conn);
+    for (const char *t : {"D_NTDATA", "D_INPDT", "D_INPDTK", "D_INPDTU", "D_OPEDT", "D_OPEDTU"}) {
+        q.clear();
+        q.add(QStringLiteral("LOCK TABLE \"RIV2\".\"%1\" IN SHARE ROW EXCLUSIVE MODE").arg(QLatin1String(t)));
+        q.execSql();
+    }
+    if (!from.isValid() || !to.isValid()) {
+        q.clear();
+        q.add(QStringLiteral("SELECT TO_CHAR(MIN(\"JDTE\"),'YYYYMMDD') AS F, TO_CHAR(MAX(\"JDTE\"),'YYYYMMDD') AS T FROM \"RIV2\".\"D_EFDTE\""));
+        const db::Dataset &d = q.open();
+        from = QDate::fromString(d.value(0, QStringLiteral("F")).toString(), QStringLiteral("yyyyMMdd"));
+        to = QDate::fromString(d.value(0, QStringLiteral("T")).toString(), QStringLiteral("yyyyMMdd"));
+        q.close();
+        if (!from.isValid() || !to.isValid())
+            return;
+    }
+    // Every current stretch overlapping the period, and all its current evaluations.
+    const QString stays = QStringLiteral("SELECT D.\"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" D WHERE D.\"NKBN\" = 1"
+                                         "   AND D.\"NYUDTM\" <= TO_TIMESTAMP(:ENDDTM, 'YYYYMMDDHH24MISS')"
+                                         "   AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= TO_TIMESTAMP(:STRDTM, 'YYYYMMDDHH24MISS'))");
+    for (const QString &rows : {stays + QStringLiteral(" FOR UPDATE"),
+                                QStringLiteral("SELECT 1 FROM \"RIV2\".\"D_INPDT\" I WHERE I.\"NKBN\" = 1 AND I.\"NTKNO\" IN (")
+                                    + stays + QStringLiteral(") FOR UPDATE OF I")}) {
+        q.clear();
+        q.add(QStringLiteral("SELECT COUNT(*) FROM (") + rows + QStringLiteral(") L"));
+        q.setStr(QStringLiteral("STRDTM"), ymd(from) + QStringLiteral("000000"), 14);
+        q.setStr(QStringLiteral("ENDDTM"), ymd(to) + QStringLiteral("235959"), 14);
+        q.open();
+        q.close();
+    }
+}
 
 void RunEFSweep(db::Connection &conn, TEfRunState &state, const TEfProgress &progress)
 {

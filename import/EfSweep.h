@@ -51,6 +51,16 @@ bool ApplyEFToEvaluations(db::Connection &conn, TEfRunState &state, const TEfPro
 // db::DbError. Takes the table locks and the evaluation numbering lock.
 void RunEFSweep(db::Connection &conn, TEfRunState &state, const TEfProgress &progress = {});
 
+// The locks of an EF run, taken once its staging is written: the stay,
+// evaluation and C-record tables in SHARE ROW EXCLUSIVE mode (every other
+// writer waits until the run ends; a second run waits for the first), then
+// row locks on every current stretch overlapping [from, to] and on all its
+// current evaluations, so that another workstation's FOR UPDATE NOWAIT on
+// them is refused at once (PostgreSQL's NOWAIT covers row locks only: under
+// an EXCLUSIVE table lock it would hang until the run ends). Invalid dates:
+// the period of the staged E lines (D_EFDTE). Inside the caller's transaction.
+void LockEFTables(db::Connection &conn, QDate from = QDate(), QDate to = QDate());
+
 // Keeps the injections item (A03 of general, A04 of HCU evaluations) only on
 // the first seven days of each chain's current evaluations that carry it,
 // for every chain in `chains` at once, in place.

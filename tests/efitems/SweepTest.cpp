@@ -319,3 +319,37 @@ TEST_F(SweepTest, SameDataTwiceGivesTheSameEvaluations)
     // Created community-care evaluations have no sub-item rows; updates give them theirs.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_INPDTU\" WHERE \"BKSYU\" = 0")), 2 * 5);
 }
+
+TEST_F(SweepTest, RunLocksCoverTheStagedPeriodsStays)
+{
+    // Stay 1 overlaps the staged period, stay 2 ended before it.
+    testsupport::insertStay(conn(), Stay(1, 1, QStringLiteral("2024-09-20 10:00")));
+    testsupport::insertStay(conn(), Stay(2, 2, QStringLiteral("2024-08-01 10:00")).ends(QStringLiteral("2024-08-20 10:00"), 1));
+    testsupport::insertEvaluation(conn(), Evaluation(10, 1, 0, 1, QStringLiteral("2024-09-25 12:00")));
+    testsupport::insertEvaluation(conn(), Evaluation(20, 2, 0, 1, QStringLiteral("2024-08-10 12:00")));
+    for (int day : {3, 9})
+        testsupport::insertRow(conn(), "D_EFDTE",
+                               {{"ID", 1}, {"TAIDTE", QStringLiteral("00000000")}, {"NYUDTE", QStringLiteral("20240920")},
+                                {"DTKBN", 30}, {"SEQNO", day}, {"JDTE", QStringLiteral("2024-10-%1").arg(day, 2, 10, QLatin1Char('0'))}});
+    auto other = secondConnection();
+    other->execBatch(QStringLiteral("SET lock_timeout = '5s'"));
+    auto refused = [&](const QString &sql) {
+        db::Query q(*other);
+        q.add(sql + QStringLiteral(" FOR UPDATE NOWAIT"));
+        QElapsedTimer t;
+        t.start();
+        try {
+            q.open();
+        } catch (const db::DbError &e) {
+            EXPECT_LT(t.elapsed(), 2000);
+            return e.isLockFailure();
+        }
+        return false;
+    };
+    db::TransactionGuard tx(conn());
+    LockEFTables(conn());
+    EXPECT_TRUE(refused(QStringLiteral("SELECT * FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = 1")));
+    EXPECT_TRUE(refused(QStringLiteral("SELECT * FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = 10")));
+    EXPECT_FALSE(refused(QStringLiteral("SELECT * FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = 2")));
+    EXPECT_FALSE(refused(QStringLiteral("SELECT * FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = 20")));
+}

@@ -2,6 +2,9 @@
 
 #include "Seed.h"
 
+#include <QFile>
+#include <QTextStream>
+
 namespace testsupport {
 
 namespace {
@@ -147,6 +150,96 @@ void StageEfMonth(db::Connection &conn, const QDate &month, TEfMonthCounts &coun
         F, L);
     counts.acts = countOf(conn, QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_EFDATA\""));
     guard.commit();
+}
+
+TEfFileCounts WriteEfMonthFiles(db::Connection &conn, const QDate &month, const QString &dir, qint64 add)
+{
+    const QDate F(month.year(), month.month(), 1);
+    const QDate L = F.addMonths(1).addDays(-1);
+    const QString from = EfMonthConvVersion().toString(QStringLiteral("yyyy-MM-dd"));
+    {
+        db::TransactionGuard guard(conn);
+        // C1, C7 with sub-item 1, the 2024 emergency item; three injection
+        // ingredients, the third excluded for general wards.
+        struct Code { int RDCD, AB, HYNO, POS, UNO; } codes[] = {
+            {150000010, 2, 10, 1, 0}, {150000071, 2, 70, 1, 1}, {100000070, 0, 70, 2, 0},
+        };
+        for (const Code &c : codes)
+            insertRow(conn, QStringLiteral("M_EFCONV"),
+                      {{"RDCD", c.RDCD}, {"AB", c.AB}, {"HYNO", c.HYNO}, {"POS", c.POS}, {"UNO", c.UNO}, {"BKSYU", 0},
+                       {"H1ONLY", 0}, {"YDTESTR", from}, {"YDTEEND", QStringLiteral("2999-12-31")}});
+        for (int k = 1; k <= 3; ++k) {
+            const QString yj = QStringLiteral("YJ%1").arg(k, 10, 10, QLatin1Char('0'));
+            insertRow(conn, QStringLiteral("M_RDYJS_C"), {{"RDCD", 620000000 + k}, {"YJSCD", yj}});
+            insertRow(conn, QStringLiteral("M_YJSH"), {{"YJSCD", yj}, {"SBNM", QStringLiteral("成分%1").arg(k)}});
+        }
+        insertRow(conn, QStringLiteral("M_JOGAIDRUG"),
+                  {{"RDCD", 620000003}, {"YDTESTR", from}, {"YDTEEND", QStringLiteral("2999-12-31")}, {"FLG0", 1}, {"FLG1", 0}});
+        guard.commit();
+    }
+
+    db::Query q(conn);
+    q.add(QStringLiteral("SELECT \"ID\", \"NYUDTM\", \"TAIDTM\", \"BKSYU\", \"KHKBN\" FROM \"RIV2\".\"D_NTDATA\""));
+    q.add(QStringLiteral(" WHERE \"NKBN\" = 1 ORDER BY \"ID\""));
+    const db::Dataset &stays = q.open();
+
+    TEfFileCounts n;
+    n.pathE = dir + QStringLiteral("/EnGen.txt");
+    n.pathF = dir + QStringLiteral("/FnGen.txt");
+    QFile fe(n.pathE), ff(n.pathF);
+    if (!fe.open(QIODevice::WriteOnly) || !ff.open(QIODevice::WriteOnly))
+        throw std::runtime_error("EF files cannot be written");
+    QByteArray be, bf;
+    auto line = [](QByteArray &out, const QList<QByteArray> &fields) {
+        out += fields.join('\t');
+        out += "\r\n";
+    };
+    for (int r = 0; r < stays.recordCount(); ++r) {
+        const qint64 id = stays.value(r, QStringLiteral("ID")).toLongLong();
+        const QDateTime in = stays.value(r, QStringLiteral("NYUDTM")).toDateTime().toLocalTime();
+        const QVariant outV = stays.value(r, QStringLiteral("TAIDTM"));
+        const QDate out = outV.isNull() ? QDate() : outV.toDateTime().toLocalTime().date();
+        const bool emergency = stays.value(r, QStringLiteral("KHKBN")).toInt() == 1;
+        const QByteArray dataId = QByteArray::number(id + add);
+        const QByteArray nyu = in.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        const QByteArray tai = out.isValid() ? out.toString(QStringLiteral("yyyyMMdd")).toLatin1() : QByteArray("00000000");
+        for (QDate day = std::max(F, in.date()); day <= (out.isValid() ? std::min(out, L) : L); day = day.addDays(1)) {
+            const int res = int(id) + day.day();
+            const QByteArray jd = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+            for (int j = 0; j < 20; ++j) {
+                int dtkbn = j < 10 ? 40 : j == 10 ? 30 : 50 + j % 3;
+                int rdcd = 140000000 + j * 10;  // a plain act no master knows
+                switch (j) {
+                case 0: if (res % 41 == 0) rdcd = 190107290; break;
+                case 1: if (res % 3 == 0) rdcd = 100000010; break;
+                case 2: if (res % 4 == 0) rdcd = 100000020; break;
+                case 3: if (res % 5 == 0) rdcd = 100000050; break;
+                case 4: if (res % 7 == 0) rdcd = 100000061; break;
+                case 5: if (res % 11 == 0) rdcd = 100000062; break;
+                case 6: if (res % 25 == 0) rdcd = id % 2 ? 150000071 : 150000010; break;
+                case 7: if (emergency && day == in.date()) rdcd = 100000070; break;
+                default: break;
+                }
+                const QByteArray seq = QByteArray::number(day.day() * 100 + j);
+                QList<QByteArray> e{"0001", dataId, tai, nyu, QByteArray::number(dtkbn), seq, "0", QByteArray::number(rdcd)};
+                while (e.size() < 17)
+                    e << QByteArray();
+                e << jd << "1";
+                line(be, e);
+                ++n.eLines;
+                for (int k = 1; k <= 3; ++k) {
+                    // The injection act's details: up to three ingredients.
+                    const int detail = j == 10 && k <= res % 4 ? 620000000 + k : 610000000 + j * 10 + k;
+                    line(bf, {"0001", dataId, tai, nyu, QByteArray::number(dtkbn), seq, QByteArray::number(k), "0",
+                              QByteArray::number(detail), "1", "0"});
+                    ++n.fLines;
+                }
+            }
+        }
+    }
+    fe.write(be);
+    ff.write(bf);
+    return n;
 }
 
 }  // namespace testsupport

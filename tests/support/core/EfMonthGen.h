@@ -28,4 +28,19 @@ TEfMonthCounts GenerateEfHospitalMonth(db::Connection &conn, const QDate &month,
 // the C-record rebuild would leave them.
 void StageEfMonth(db::Connection &conn, const QDate &month, TEfMonthCounts &counts);
 
+struct TEfFileCounts {
+    int eLines = 0;
+    int fLines = 0;
+    QString pathE;
+    QString pathF;
+};
+
+// The month's E and F files ("EnGen.txt", "FnGen.txt" in `dir`, CR LF) for
+// the stays GenerateEfHospitalMonth wrote: per patient-day 20 E lines of 3 F
+// lines each, with the codes StageEfMonth stages (leave, A items, injections
+// of three ingredients in F lines of data category 30, C items, emergency
+// admissions) among plain acts; data identification number = patient + `add`.
+// Also writes the drug and C-item masters those codes need.
+TEfFileCounts WriteEfMonthFiles(db::Connection &conn, const QDate &month, const QString &dir, qint64 add);
+
 }  // namespace testsupport
