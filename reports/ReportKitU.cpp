@@ -289,15 +289,51 @@ int FindSameDayStayByPatient(db::Query &q, int ID, const QString &day)
 
 // ------------------------------------------------------------ patient lists
 
-QStringList StayJoinLines()
+QStringList StayJoinLines(bool dischargeRow)
 {
-    return {
+    QStringList lines{
         QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\"  B ON D.\"BYOCD\" = B.\"BYOCD\""),
         QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\"   R ON D.\"BYOCD\" = R.\"BYOCD\" AND D.\"ROOMNO\" = R.\"ROOMNO\""),
         QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\"     K ON D.\"KACD\"  = K.\"KACD\""),
         QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON (D.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0)"),
         QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NNTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"),
     };
+    if (dischargeRow)
+        lines << QStringLiteral(
+            " LEFT JOIN \"RIV2\".\"D_NTDATA\" T ON D.\"NNTKNO\" = T.\"NNTKNO\" AND T.\"NKBN\" = 1 AND T.\"TAIKBN\" = 1");
+    return lines;
+}
+
+QStringList StayJoinColumns()
+{
+    return {
+        QStringLiteral("     , B.\"BYONM\", R.\"ROOMNM\", K.\"KARNM\""),
+        QStringLiteral("     , Z.\"NAME\", Z.\"KANA\", Z.\"SEX\", TO_CHAR(Z.\"BIRTH\",'YYYY-MM-DD') AS BIRTHDTE"),
+    };
+}
+
+void ReadListPerson(const db::Dataset &d, TListPerson &p)
+{
+    p.BYOCD = d.asInt(QStringLiteral("BYOCD"));
+    p.BYONM = d.asStr(QStringLiteral("BYONM"));
+    p.ROOMNO = d.asInt(QStringLiteral("ROOMNO"));
+    p.ROOMNM = d.asStr(QStringLiteral("ROOMNM"));
+    p.BKSYU = d.asInt(QStringLiteral("BKSYU"));
+    p.KACD = d.asInt(QStringLiteral("KACD"));
+    p.KANM = d.asStr(QStringLiteral("KARNM"));
+    p.ID = d.asInt(QStringLiteral("ID"));
+    p.KNJNM = d.asStr(QStringLiteral("NAME"));
+    p.KNJANM = d.asStr(QStringLiteral("KANA"));
+    p.SEX = SexText(d.value(QStringLiteral("SEX")));
+    p.BIRTH = DateOfText(d.asStr(QStringLiteral("BIRTHDTE")));
+}
+
+void AddCodeCondition(db::Query &q, const QString &column, int code)
+{
+    if (code == 0)
+        return;
+    q.add(QStringLiteral("   AND D.\"%1\" = :%1").arg(column));
+    q.setInt(column, code);
 }
 
 QString SexText(const QVariant &SEX)

@@ -103,8 +103,32 @@ int FindSameDayStayByPatient(db::Query &q, int ID, const QString &day);
 // ------------------------------------------------------------ patient lists
 
 // LEFT JOIN lines of a stretch D: ward B, room R, department K, the current
-// patient version Z and the stay's admission row N.
-QStringList StayJoinLines();
+// patient version Z and the stay's admission row N; with `dischargeRow` also
+// the stay's current discharge row T.
+QStringList StayJoinLines(bool dischargeRow = false);
+// Select-list lines of those joins: BYONM, ROOMNM, KARNM, NAME, KANA, SEX and
+// the birth day as BIRTHDTE ('yyyy-MM-dd').
+QStringList StayJoinColumns();
+// The stretch, ward, room, department and patient columns every patient
+// list shows.
+struct TListPerson {
+    int BYOCD = 0;
+    QString BYONM;
+    int ROOMNO = 0;
+    QString ROOMNM;
+    int BKSYU = 0;
+    int KACD = 0;
+    QString KANM;  // the department's one-letter name
+    int ID = 0;
+    QString KNJNM, KNJANM;
+    QString SEX;
+    QDate BIRTH;
+};
+// Reads them from a row with D's codes and StayJoinColumns().
+void ReadListPerson(const db::Dataset &d, TListPerson &p);
+// "   AND D.<column> = :<column>" with the code as a typed parameter; nothing
+// for 0 ("全て").
+void AddCodeCondition(db::Query &q, const QString &column, int code);
 // "男" for SEX 0, "女" otherwise (also without a patient row).
 QString SexText(const QVariant &SEX);
 // A 'yyyy-MM-dd' text as a date (null when empty).

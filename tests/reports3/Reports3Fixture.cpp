@@ -1,7 +1,11 @@
 #include "Reports3Fixture.h"
 
+#include "../reports/Golden.h"
 #include "ReportKitU.h"
 #include "print/plPrev.h"
+#include "ui/Ui.h"
+
+#include <QPushButton>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -73,6 +77,27 @@ print::Document ListTest::pages(TPrinterOrientation o, const std::function<void(
     draw(prev);
     prev.EndDoc();
     return *prev.Document();
+}
+
+void ListTest::expectOutputs(UiScript &ui, QPushButton *csv, QPushButton *print, const QString &csvCaption,
+                             const QString &golden, const QString &title, print::Orientation o)
+{
+    ui.clear();
+    const QString file = dir.filePath(QStringLiteral("screen.csv"));
+    QFile::remove(file);
+    ui.fileNames.enqueue(file);
+    csv->click();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("正常に出力しました。"));
+    EXPECT_EQ(ui.messages[0].caption, csvCaption);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), reports::readGolden(golden));
+    print->click();
+    ASSERT_EQ(ui.previews.size(), 1);
+    EXPECT_EQ(ui.previews[0]->title, title);
+    EXPECT_EQ(ui.previews[0]->orientation, o);
+    EXPECT_EQ(ui.previews[0]->paperNumber, 9);
 }
 
 }  // namespace reports3

@@ -17,9 +17,18 @@
 #include <QTemporaryDir>
 #include <functional>
 
+class QPushButton;
 class TplPrev;
+class UiScript;
+
+#include "../reports/Golden.h"
 
 namespace reports3 {
+
+using reports::dumpDocument;
+using reports::matchesGolden;
+using reports::readGolden;
+using testsupport::Stay;
 
 class ListTest : public testsupport::CoreDbTest {
 protected:
@@ -34,6 +43,21 @@ protected:
     QByteArray csvBytes(const QStringList &lines);
     // The pages `draw` records on A4 in the orientation.
     print::Document pages(TPrinterOrientation o, const std::function<void(TplPrev &)> &draw);
+    // A screen's two outputs: the CSV button writes the file named in the save
+    // dialog with the bytes of the golden file `golden` and says so once,
+    // captioned `csvCaption`; the print button shows one A4 preview titled
+    // `title` in orientation `o`. Clears `ui` first.
+    void expectOutputs(UiScript &ui, QPushButton *csv, QPushButton *print, const QString &csvCaption,
+                       const QString &golden, const QString &title, print::Orientation o);
+    // One int field of every row, in order.
+    template <class Row, class Owner>
+    static QList<int> fieldOf(const QList<Row> &rows, int Owner::*field)
+    {
+        QList<int> out;
+        for (const Row &r : rows)
+            out << r.*field;
+        return out;
+    }
     QTemporaryDir dir;
 };
 
