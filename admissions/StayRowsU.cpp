@@ -170,6 +170,14 @@ db::Dataset &LockStayRows(db::Query &q, int NNTKNO)
     return q.open();
 }
 
+db::Dataset &LockPatientStretches(db::Query &q, int ID)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"D_NTDATA\" WHERE \"ID\" = :ID AND \"NKBN\" = 1 FOR UPDATE NOWAIT"));
+    q.setInt(QStringLiteral("ID"), ID);
+    return q.open();
+}
+
 void LockStretchEvaluationRows(db::Query &q, int NTKNO)
 {
     q.clear();

@@ -110,6 +110,8 @@ db::Dataset &LockCurrentStretch(db::Query &q, int NTKNO);
 db::Dataset &LockStretchVersion(db::Query &q, int NTKNO, int RNO);
 // Every current row of the stay, FOR UPDATE NOWAIT.
 db::Dataset &LockStayRows(db::Query &q, int NNTKNO);
+// Every current row of the patient's stays, FOR UPDATE NOWAIT.
+db::Dataset &LockPatientStretches(db::Query &q, int ID);
 // Every current evaluation of the stretch, FOR UPDATE NOWAIT.
 void LockStretchEvaluationRows(db::Query &q, int NTKNO);
 

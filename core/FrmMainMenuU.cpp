@@ -4,6 +4,7 @@
 #include "FrmLoginU.h"
 #include "FrmVerU.h"
 #include "PasswordHash.h"
+#include "ScreenOpenU.h"
 #include "ui/Ui.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/WakuLabel.h"
@@ -420,11 +421,7 @@ void TFrmMainMenu::OpenScreen(const QString &name)
     const TMainMenuOpener opener = registry().value(name);
     if (!opener)
         return;
-    try {
-        opener(*this);
-    } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
-    }
+    RunScreenOpener(this, [&] { opener(*this); });
 }
 
 void TFrmMainMenu::bbtn01Click()

@@ -122,6 +122,31 @@ void DeleteAssignment(db::Connection &c, int shocd, const TPeriodKey &key)
     tx.commit();
 }
 
+void DeleteAllAssignments(db::Connection &c)
+{
+    db::TransactionGuard tx(c);
+    db::Query q(c);
+    q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_SHOKIN\""));
+    q.execSql();
+    tx.commit();
+}
+
+bool FindAssignmentEnd(db::Connection &c, int shocd, int byocd, const QString &start, QString &end)
+{
+    db::Query q(c);
+    q.add(QStringLiteral("SELECT TO_CHAR(COALESCE(\"HDTEEND\", TIMESTAMP '1899-12-30'),'YYYY-MM-DD') AS \"HEND\""));
+    q.add(QStringLiteral("  FROM \"RIV2\".\"M_SHOKIN\""));
+    q.add(QStringLiteral(" WHERE \"SHOCD\" = :SHOCD AND \"BYOCD\" = :BYOCD AND TO_CHAR(\"HDTESTR\",'YYYY-MM-DD') = :HDTESTR"));
+    q.setInt(QStringLiteral("SHOCD"), shocd);
+    q.setInt(QStringLiteral("BYOCD"), byocd);
+    q.setStr(QStringLiteral("HDTESTR"), start, 10);
+    const db::Dataset &d = q.open();
+    if (d.isEmpty())
+        return false;
+    end = d.asStr(QStringLiteral("HEND"));
+    return true;
+}
+
 QList<TAssignOutRow> CollectAssignments(db::Connection &c, const QDate &day, int byocd, bool withHidden)
 {
     db::Query q(c);

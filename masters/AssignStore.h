@@ -40,6 +40,11 @@ void InsertAssignment(db::Connection &c, int shocd, int byocd, const QString &st
 void UpdateAssignment(db::Connection &c, int shocd, const TPeriodKey &old, int byocd, const QString &start,
                       const QString &end, const QString &byUser);
 void DeleteAssignment(db::Connection &c, int shocd, const TPeriodKey &key);
+// Empties the table (the import's "clear first"), in the caller's transaction.
+void DeleteAllAssignments(db::Connection &c);
+// The end ('YYYY-MM-DD', an empty end read as 1899-12-30) of the period of
+// the staff member in `byocd` that starts on `start`; false when none.
+bool FindAssignmentEnd(db::Connection &c, int shocd, int byocd, const QString &start, QString &end);
 
 // One line of the assignment list.
 struct TAssignOutRow {

@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "FrmMainMenuU.h"
 #include "MntMenuLinks.h"
+#include "ScreenOpenU.h"
 #include "ui/Ui.h"
 
 #include <QCoreApplication>
@@ -175,9 +176,5 @@ void TFrmMntMenu::OpenScreen(const QString &name)
     const TMntMenuOpener opener = MntMenuScreen(name);
     if (!opener)
         return;
-    try {
-        opener(*this);
-    } catch (const std::exception &ex) {
-        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
-    }
+    RunScreenOpener(this, [&] { opener(*this); });
 }

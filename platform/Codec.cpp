@@ -1,5 +1,7 @@
 #include "Codec.h"
 
+#include "TextFile.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -54,11 +56,7 @@ bool cp932ToLines(const QByteArray &bytes, QStringList &lines)
     QString text;
     if (!fromCp932(bytes, text))
         return false;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    lines = textfile::splitLines(text);
     return true;
 }
 
