@@ -139,6 +139,8 @@ TEST_F(AdmissionImportTest, EventsDecidedInFileOrder)
         {"discharge destination 8 logged and stored as 0", {open}, {QStringLiteral("100,1,1,101,1,2024/3/25 14:00,0,0,,0,8")}, kAll,
          {QStringLiteral("1件目の退院先区分が不正です。（8）")},
          {QStringLiteral("1|1|100|1|1|2024-03-20 09:00:00|2024-03-25 14:00:00|1|101|1|0|0|-|0|0")}},
+        {"discharge with an empty destination", {open}, {QStringLiteral("100,1,1,101,1,2024/3/25 14:00,0,0,,,")}, kAll, {},
+         {QStringLiteral("1|1|100|1|1|2024-03-20 09:00:00|2024-03-25 14:00:00|1|101|1|0|0|-|0|0")}},
         {"destination and death on an in line ignored", {}, {QStringLiteral("100,0,1,101,1,2024/3/20 9:00,0,0,,1,8")}, kAll, {},
          {r1Open}},
         {"whole stay in one file", {}, {QStringLiteral("100,0,1,101,1,2024/3/20 9:00,0,0,,,"),

@@ -84,8 +84,9 @@ TEST(ShortDates, RealCalendarDates)
         QDate d;
         const bool ok = csvimp::ParseShortDate(c.text, d);
         EXPECT_EQ(ok, c.date.isValid()) << c.text.toStdString();
-        if (ok)
+        if (ok) {
             EXPECT_EQ(d, c.date) << c.text.toStdString();
+        }
     }
 }
 
@@ -107,8 +108,9 @@ TEST(ShortDates, DateTimeToTheMinute)
         QDateTime dt;
         const bool ok = csvimp::ParseShortDateTime(c.text, dt);
         EXPECT_EQ(ok, c.dt.isValid()) << c.text.toStdString();
-        if (ok)
+        if (ok) {
             EXPECT_EQ(dt, c.dt) << c.text.toStdString();
+        }
     }
 }
 

@@ -93,6 +93,22 @@ TEST_F(ImportDialogTest, FirstLineFillsTheLists)
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+TEST_F(ImportDialogTest, FileChosenInTheFileDialog)
+{
+    TFrmImpTest d;
+    d.InitImportForm();
+    const QString path = writeCsv(QStringLiteral("pick.csv"), {QStringLiteral("番号,名称")});
+    ui.fileNames.enqueue(path);
+    d.SpeedButton1Click();
+    EXPECT_EQ(d.edtPath->text(), path);
+    EXPECT_EQ(d.FstrFileName, path);
+    EXPECT_EQ(d.cmbFld[0]->count(), 3);
+    // Cancelled: nothing changes.
+    d.SpeedButton1Click();
+    EXPECT_EQ(d.edtPath->text(), path);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 TEST_F(ImportDialogTest, WarningsBeforeARun)
 {
     TFrmImpTest d;
