@@ -1,6 +1,7 @@
 #include "KanjaStore.h"
 
 #include "CommonU.h"
+#include "MasterLockU.h"
 
 namespace kanja {
 
@@ -11,6 +12,10 @@ namespace {
 int lockCurrentVersion(db::Connection &c, int id)
 {
     db::Query q(c);
+    // An import writing this number holds its number lock for the run.
+    if (!TryLockMasterNumber(q, QStringLiteral("M_KANJA"), id))
+        throw db::DbError(QStringLiteral("55P03"), QStringLiteral("M_KANJA number lock"));
+    q.clear();
     q.add(QStringLiteral("SELECT \"RNO\" FROM \"RIV2\".\"M_KANJA\""));
     q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0"));
     q.add(QStringLiteral(" ORDER BY \"RNO\" DESC FOR UPDATE NOWAIT"));

@@ -12,3 +12,5 @@
 // Holds the lock of `number` in the master `table` ("M_KANJA", "M_SHOKU")
 // until the caller's transaction ends; waits while another holds it.
 void LockMasterNumber(db::Query &q, const QString &table, int number);
+// Same lock without waiting, for screens: false when another holds it.
+bool TryLockMasterNumber(db::Query &q, const QString &table, int number);

@@ -2,7 +2,7 @@
 
 #include "CommonU.h"
 #include "MasterLockU.h"
-#include "StaffStore.h"
+#include "PeopleStore.h"
 
 namespace imppeople {
 
@@ -10,35 +10,34 @@ namespace {
 
 bool isPatient(TKind k) { return k == TKind::Patient; }
 
-// The optional texts: item, field, column, longest length, log text.
+// The optional texts: item, field, longest length, log text.
 struct TText {
     TItem item;
     QString Trec::*field;
-    const char *column;
     int max;
     const char *log;
 };
 const TText kTexts[] = {
-    {iPOSTCD, &Trec::POSTCD, "POSTCD", 10, "件目の郵便番号が長すぎます。（"},
-    {iADR1, &Trec::ADR1, "ADR1", 60, "件目の住所１が長すぎます。（"},
-    {iADR2, &Trec::ADR2, "ADR2", 60, "件目の住所２が長すぎます。（"},
-    {iTEL, &Trec::TEL, "TEL", 20, "件目のTELが長すぎます。（"},
-    {iKEITAI, &Trec::KEITAI, "KEITAI", 20, "件目の携帯番号が長すぎます。（"},
-    {iFAX, &Trec::FAX, "FAX", 20, "件目のFAXが長すぎます。（"},
-    {iMAIL, &Trec::MAIL, "MAIL", 50, "件目のMAILが長すぎます。（"},
-    {iBIKO, &Trec::BIKO, "BIKO", 128, "件目の備考が長すぎます。（"},
+    {iPOSTCD, &Trec::POSTCD, 10, "件目の郵便番号が長すぎます。（"},
+    {iADR1, &Trec::ADR1, 60, "件目の住所１が長すぎます。（"},
+    {iADR2, &Trec::ADR2, 60, "件目の住所２が長すぎます。（"},
+    {iTEL, &Trec::TEL, 20, "件目のTELが長すぎます。（"},
+    {iKEITAI, &Trec::KEITAI, 20, "件目の携帯番号が長すぎます。（"},
+    {iFAX, &Trec::FAX, 20, "件目のFAXが長すぎます。（"},
+    {iMAIL, &Trec::MAIL, 50, "件目のMAILが長すぎます。（"},
+    {iBIKO, &Trec::BIKO, 128, "件目の備考が長すぎます。（"},
 };
 
-QVariant optText(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+const people::TPeopleTable &tableOf(TKind k) { return isPatient(k) ? people::kPatients : people::kStaff; }
 
-staffstore::TStaffInput asStaff(const Trec &r)
+people::TPersonInput asPerson(const Trec &r)
 {
-    staffstore::TStaffInput in;
-    in.SHOCD = r.ID;
-    in.SHOKNM = r.KANA;
-    in.SHONM = r.NAME;
-    in.SEX = r.SEX;
-    in.BIRTH = r.birthDate;
+    people::TPersonInput in;
+    in.code = r.ID;
+    in.kana = r.KANA;
+    in.name = r.NAME;
+    in.sex = r.SEX;
+    in.birth = r.birthDate;
     in.POSTCD = r.POSTCD;
     in.ADR1 = r.ADR1;
     in.ADR2 = r.ADR2;
@@ -48,45 +47,6 @@ staffstore::TStaffInput asStaff(const Trec &r)
     in.MAIL = r.MAIL;
     in.BIKO = r.BIKO;
     return in;
-}
-
-bool currentPatient(db::Connection &c, int ID, db::Dataset *row)
-{
-    db::Query q(c);
-    q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_KANJA\" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0"));
-    q.setInt(QStringLiteral("ID"), ID);
-    const db::Dataset &d = q.open();
-    if (row)
-        *row = d;
-    return !d.isEmpty();
-}
-
-void savePatient(db::Connection &c, const Trec &r)
-{
-    db::Query q(c);
-    q.add(QStringLiteral("UPDATE \"RIV2\".\"M_KANJA\" SET \"ACTKBN\" = 0, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
-    q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0"));
-    q.setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
-    q.setInt(QStringLiteral("ID"), r.ID);
-    q.execSql();
-
-    q.clear();
-    q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_KANJA\" (\"ID\", \"RNO\", \"ACTKBN\", \"KANA\", \"NAME\", \"SEX\", \"BIRTH\","));
-    q.add(QStringLiteral("  \"POSTCD\", \"ADR1\", \"ADR2\", \"TEL\", \"KEITAI\", \"FAX\", \"MAIL\", \"BIKO\", \"DELKBN\","));
-    q.add(QStringLiteral("  \"INSUSERID\", \"INSDTM\")"));
-    q.add(QStringLiteral(" VALUES (:ID, (SELECT COALESCE(MAX(\"RNO\"), 0) + 1 FROM \"RIV2\".\"M_KANJA\" WHERE \"ID\" = :IDSEL),"));
-    q.add(QStringLiteral("  1, :KANA, :NAME, :SEX, TO_TIMESTAMP(:BIRTH,'YYYY-MM-DD'),"));
-    q.add(QStringLiteral("  :POSTCD, :ADR1, :ADR2, :TEL, :KEITAI, :FAX, :MAIL, :BIKO, 0, :INSUSERID, NOW())"));
-    q.setInt(QStringLiteral("ID"), r.ID);
-    q.setInt(QStringLiteral("IDSEL"), r.ID);
-    q.setParam(QStringLiteral("KANA"), db::ParamType::Text, optText(r.KANA), 50);
-    q.setStr(QStringLiteral("NAME"), r.NAME, 50);
-    q.setInt(QStringLiteral("SEX"), r.SEX);
-    q.setStr(QStringLiteral("BIRTH"), r.birthDate.toString(QStringLiteral("yyyy-MM-dd")), 10);
-    for (const TText &t : kTexts)
-        q.setParam(QString::fromLatin1(t.column), db::ParamType::Text, optText(r.*t.field), t.max);
-    q.setStr(QStringLiteral("INSUSERID"), gstrUserID, 24);
-    q.execSql();
 }
 
 }  // namespace
@@ -147,40 +107,29 @@ bool TestLine(TKind kind, int N, const QStringList &v, const QVector<bool> &mapp
 
 bool PersonExists(db::Connection &c, TKind kind, int no)
 {
-    return isPatient(kind) ? currentPatient(c, no, nullptr) : staffstore::FindCurrentStaff(c, no);
+    return people::FindCurrentPerson(c, tableOf(kind), no);
 }
 
 bool PersonDiffers(db::Connection &c, TKind kind, const Trec &rec)
 {
-    if (!isPatient(kind))
-        return staffstore::StaffChanged(c, asStaff(rec));
     db::Dataset d;
-    if (!currentPatient(c, rec.ID, &d))
+    if (!people::FindCurrentPerson(c, tableOf(kind), rec.ID, &d))
         return true;
-    auto differs = [&d](const char *column, const QString &value) {
-        return d.asStr(QString::fromLatin1(column)) != value;
-    };
-    if (differs("KANA", rec.KANA) || differs("NAME", rec.NAME))
-        return true;
-    for (const TText &t : kTexts)
-        if (differs(t.column, rec.*t.field))
-            return true;
-    if (d.isNull(QStringLiteral("SEX")) || d.asInt(QStringLiteral("SEX")) != rec.SEX)
-        return true;
-    const QDate stored = d.isNull(QStringLiteral("BIRTH")) ? QDate() : d.asDateTime(QStringLiteral("BIRTH")).date();
-    return stored != rec.birthDate;
+    return people::PersonDiffers(d, tableOf(kind), asPerson(rec));
 }
 
 bool WriteRecord(db::Connection &c, TKind kind, const Trec &rec, bool upd)
 {
+    const people::TPeopleTable &t = tableOf(kind);
     db::Query q(c);
-    LockMasterNumber(q, isPatient(kind) ? QStringLiteral("M_KANJA") : QStringLiteral("M_SHOKU"), rec.ID);
-    if (PersonExists(c, kind, rec.ID) && (!upd || !PersonDiffers(c, kind, rec)))
-        return false;
-    if (isPatient(kind))
-        savePatient(c, rec);
-    else
-        staffstore::SaveStaff(c, asStaff(rec), gstrUserID);
+    LockMasterNumber(q, QString::fromLatin1(t.table), rec.ID);
+    db::Dataset d;
+    if (people::FindCurrentPerson(c, t, rec.ID, &d)) {
+        if (!upd || !people::PersonDiffers(d, t, asPerson(rec)))
+            return false;
+        people::RetireVersion(c, t, rec.ID, d.asInt(QStringLiteral("RNO")), gstrUserID);
+    }
+    people::InsertVersion(c, t, asPerson(rec), gstrUserID);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "StaffStore.h"
 
 #include "CommonU.h"
+#include "MasterLockU.h"
 #include "widgets/plDateEdit.h"
 
 namespace staffstore {
@@ -41,9 +42,7 @@ void SaveStaff(db::Connection &c, const TStaffInput &in, const QString &byUser)
     db::Query q(c);
     // The version number is read inside the insert: without this lock two
     // saves of one code could both supersede and both insert a current row.
-    q.add(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('RIV2.M_SHOKU'), :SHOCD) AS \"L\""));
-    q.setInt(QStringLiteral("SHOCD"), in.SHOCD);
-    q.open();
+    LockMasterNumber(q, QStringLiteral("M_SHOKU"), in.SHOCD);
 
     q.clear();
     q.add(QStringLiteral("SELECT \"RNO\", \"DELKBN\" FROM \"RIV2\".\"M_SHOKU\""));

@@ -2,6 +2,7 @@
 // matrix, and a failing insert leaving nothing behind.
 
 #include "FrmImpPeopleU.h"
+#include "KanjaStore.h"
 #include "ImportFixture.h"
 #include "Seed.h"
 
@@ -206,6 +207,25 @@ TEST_F(PeopleImportTest, SaveOfOneNumberWaitsForTheImportsLock)
     EXPECT_FALSE(o.open().value(QStringLiteral("L")).toBool());
     conn().rollbackTrans();
     EXPECT_TRUE(o.open().value(QStringLiteral("L")).toBool());
+}
+
+TEST_F(PeopleImportTest, PatientMasterSaveIsRefusedWhileAnImportHoldsTheNumber)
+{
+    testsupport::insertPatient(conn(), 7, QStringLiteral("もと"), QStringLiteral("元"));
+    conn().beginTrans();
+    imppeople::Trec r;
+    r.ID = 7;
+    r.NAME = QStringLiteral("新");
+    EXPECT_TRUE(imppeople::WriteRecord(conn(), TKind::Patient, r, true));
+    auto other = secondConnection();
+    people::TPersonInput in;
+    in.code = 7;
+    in.name = QStringLiteral("画面");
+    EXPECT_EQ(kanja::SavePatient(*other, in, QStringLiteral("other")), kanja::TWrite::Locked);
+    conn().commitTrans();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"M_KANJA\" WHERE \"ID\" = 7 AND \"ACTKBN\" = 1")), 1);
+    EXPECT_EQ(kanja::SavePatient(*other, in, QStringLiteral("other")), kanja::TWrite::Done);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"M_KANJA\" WHERE \"ID\" = 7 AND \"ACTKBN\" = 1")), 1);
 }
 
 }  // namespace
