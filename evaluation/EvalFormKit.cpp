@@ -3,9 +3,12 @@
 #include "DmMainU.h"
 #include "db/Db.h"
 #include "ui/Ui.h"
+#include "widgets/DBGridEx.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 
 namespace evalform {
@@ -32,12 +35,33 @@ BusyScope::~BusyScope()
     m_w->setUpdatesEnabled(m_updates);
 }
 
+void setGridFontSize(TDBGridEx *grid, int titlePoints, int cellPoints)
+{
+    QFont title = grid->horizontalHeader()->font();
+    title.setPointSize(titlePoints);
+    grid->horizontalHeader()->setFont(title);
+    QFont cells = grid->font();
+    cells.setPointSize(cellPoints);
+    grid->setFont(cells);
+    grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(cells).height() + 6);
+    grid->viewport()->update();
+}
+
 void setBackground(QWidget *w, const QColor &c)
 {
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
+}
+
+QLabel *valueLabel(QWidget *parent, const char *name, int minWidth)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(minWidth);
+    l->setFrameShape(QFrame::StyledPanel);
+    return l;
 }
 
 QPushButton *bottomButton(QWidget *parent, const char *name, const QString &caption, int minWidth)

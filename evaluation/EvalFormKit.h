@@ -9,8 +9,10 @@
 #include <exception>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QWidget;
+class TDBGridEx;
 
 namespace evalform {
 
@@ -38,6 +40,9 @@ private:
 // Fills the background of `w` with `c`.
 void setBackground(QWidget *w, const QColor &c);
 
+// A framed read-only value label of a detail panel.
+QLabel *valueLabel(QWidget *parent, const char *name, int minWidth = 80);
+
 // A 35-pixel high push button that Enter does not press by default.
 QPushButton *bottomButton(QWidget *parent, const char *name, const QString &caption, int minWidth);
 
@@ -56,6 +61,10 @@ void fillCodeCombo(QComboBox *cmb, const QString &sql, const QString &codeField,
 void selectByCode(QComboBox *cmb, int code);
 // Code of the picked item; 0 when nothing or "全て" is picked.
 int comboCode(const QComboBox *cmb);
+
+// Font sizes of a list grid in points: its column titles and its cells;
+// the rows take the height of the cell font.
+void setGridFontSize(TDBGridEx *grid, int titlePoints, int cellPoints);
 
 // Shows an unexpected failure of a handler with the caption "RIV2".
 void showFailure(const std::exception &ex, QWidget *parent);

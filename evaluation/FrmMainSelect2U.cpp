@@ -700,13 +700,8 @@ void TFrmMainSelect2::dbgMeiTitleClick(int column, const QString &field)
 void TFrmMainSelect2::SetFontSize(bool large)
 {
     m_largeFont = large;
-    QFont title = dbgMei->horizontalHeader()->font();
-    title.setPointSize(large ? 12 : 10);
-    dbgMei->horizontalHeader()->setFont(title);
-    QFont grid = dbgMei->font();
-    grid.setPointSize(large ? 12 : 10);
-    dbgMei->setFont(grid);
-    dbgMei->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid).height() + 6);
+    evalform::setGridFontSize(dbgMei, large ? 12 : 10, large ? 12 : 10);
+    const QFont grid = dbgMei->font();
     if (dbgMei->gridModel()->columnCount() >= kFixedColumns + 31) {
         for (int i = 0; i < kFixedColumns; ++i)
             dbgMei->setColumnWidth(i, large ? kColumns[i].large : kColumns[i].regular);

@@ -532,16 +532,9 @@ void TFrmMainSelect::dbgMeiTitleClick(int column, const QString &field)
 void TFrmMainSelect::SetFontSize(bool large)
 {
     m_largeFont = large;
-    QFont title = dbgMei->horizontalHeader()->font();
-    title.setPointSize(large ? 12 : 10);
-    dbgMei->horizontalHeader()->setFont(title);
-    QFont grid = dbgMei->font();
-    grid.setPointSize(large ? 14 : 11);
-    dbgMei->setFont(grid);
-    dbgMei->verticalHeader()->setDefaultSectionSize(QFontMetrics(grid).height() + 6);
+    evalform::setGridFontSize(dbgMei, large ? 12 : 10, large ? 14 : 11);
     miMojiL->setChecked(large);
     miMojiM->setChecked(!large);
-    dbgMei->viewport()->update();
     ResizeColumns();
 }
 

@@ -26,14 +26,7 @@ namespace {
 
 const QString kCaption = QStringLiteral("入力評価選択");
 
-QLabel *valueLabel(QWidget *parent, const char *name, int minWidth = 80)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setMinimumWidth(minWidth);
-    l->setFrameShape(QFrame::StyledPanel);
-    return l;
-}
+using evalform::valueLabel;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, int width = 110)
 {
