@@ -1,6 +1,7 @@
 #include "FrmMainMenuU.h"
 
 #include "CommonU.h"
+#include "CustQueriesU.h"
 #include "FrmLoginU.h"
 #include "FrmVerU.h"
 #include "PasswordHash.h"
@@ -328,7 +329,17 @@ void TFrmMainMenu::setUserLabels()
 
 void TFrmMainMenu::createCustQueries()
 {
-    freeCustQueries();
+    CreateCustQueries();
+}
+
+void TFrmMainMenu::freeCustQueries()
+{
+    FreeCustQueries();
+}
+
+void CreateCustQueries()
+{
+    FreeCustQueries();
     db::Connection &cn = dmMAIN->ADOCPOST;
     gadoqCust1 = new db::Query(cn);
     gadoqCust2 = new db::Query(cn);
@@ -340,12 +351,16 @@ void TFrmMainMenu::createCustQueries()
     gadoqCust3->setParam(QStringLiteral("TAIDTM"), db::ParamType::Text, QVariant(), 19);
     gadoqCust3->setParam(QStringLiteral("TAIKBN"), db::ParamType::Integer, QVariant());
     gadoqCust3->setParam(QStringLiteral("NTKNO"), db::ParamType::Integer, QVariant());
+    // A repaired-away stretch keeps its rows: its current version is marked
+    // deleted as the duplicate merge marks its rows, so the history keeps it.
     gadoqCust4 = new db::Query(cn);
-    gadoqCust4->add(QStringLiteral("DELETE FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO"));
+    gadoqCust4->add(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET"));
+    gadoqCust4->add(QStringLiteral("  \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = 'p'"));
+    gadoqCust4->add(QStringLiteral(" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
     gadoqCust4->setParam(QStringLiteral("NTKNO"), db::ParamType::Integer, QVariant());
 }
 
-void TFrmMainMenu::freeCustQueries()
+void FreeCustQueries()
 {
     for (db::Query **q : {&gadoqCust1, &gadoqCust2, &gadoqCust3, &gadoqCust4}) {
         delete *q;

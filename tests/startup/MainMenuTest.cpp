@@ -226,6 +226,11 @@ TEST_F(MainMenuTest, CustomisationNumberDecidesWhatIsShown)
                                      "  \"TAIDTM\" = TO_TIMESTAMP(:TAIDTM,'YYYY-MM-DD HH24:MI:SS')\n"
                                      ", \"TAIKBN\" = :TAIKBN\n"
                                      " WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
+            // The repair marks a stretch deleted; it never removes its rows.
+            EXPECT_EQ(gadoqCust4->text(),
+                      QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET\n"
+                                     "  \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = 'p'\n"
+                                     " WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
             EXPECT_TRUE(gadoqCust1->SQL.isEmpty());
         }
         EXPECT_EQ(m.lblUserID->text(), QStringLiteral("admin"));
