@@ -75,6 +75,10 @@ void insertStay(db::Connection &c, const Stay &s)
                {QStringLiteral("BKSYU"), s.BKSYU},
                {QStringLiteral("NNTKNO"), s.NNTKNO ? s.NNTKNO : s.NTKNO},
                {QStringLiteral("KHKBN"), s.KHKBN},
+               {QStringLiteral("ZAIKBN"), s.ZAIKBN},
+               {QStringLiteral("KAIKBN"), s.KAIKBN},
+               {QStringLiteral("NKKBN"), s.NKKBN},
+               {QStringLiteral("TKKBN"), s.TKKBN},
                {QStringLiteral("INSDTM"), QDateTime::currentDateTime()},
                {QStringLiteral("INSUSERID"), s.INSUSERID}});
 }
@@ -90,6 +94,19 @@ Evaluation &Evaluation::item(const char *column, int points)
     else
         C.at(i) = points;
     return *this;
+}
+
+void insertUnitRow(db::Connection &c, const UnitRow &u)
+{
+    Row row{{QStringLiteral("INPKNO"), u.INPKNO}, {QStringLiteral("RNO"), u.RNO},
+            {QStringLiteral("NTKNO"), u.NTKNO},   {QStringLiteral("NKBN"), u.NKBN},
+            {QStringLiteral("BKSYU"), u.BKSYU},   {QStringLiteral("ACTKBN"), 1},
+            {QStringLiteral("NDTM"), u.NDTM},     {QStringLiteral("SHOCD"), 0}};
+    for (int i = 0; i < 5; ++i)
+        row.push_back({QStringLiteral("TAN%1").arg(i + 1), u.TAN[i]});
+    row.push_back({QStringLiteral("INSDTM"), QDateTime::currentDateTime()});
+    row.push_back({QStringLiteral("INSUSERID"), u.INSUSERID});
+    insertRow(c, QStringLiteral("D_INPTANI"), row);
 }
 
 void insertEvaluation(db::Connection &c, const Evaluation &e)

@@ -34,6 +34,12 @@ struct Stay {
     Stay &ends(const QVariant &end, int how) { TAIDTM = end; TAIKBN = how; return *this; }
     Stay &excluded() { JOGAI = 1; return *this; }
     Stay &version(int rno, int nkbn) { RNO = rno; NKBN = nkbn; return *this; }
+    // Ward-period flags of community-care and rehabilitation stays: the entry
+    // row of a period with its rehabilitation category, the exit row.
+    Stay &entry(int kaikbn = 0) { NKKBN = 1; KAIKBN = kaikbn; return *this; }
+    Stay &exit() { TKKBN = 1; return *this; }
+    // A discharge's destination code and death flag.
+    Stay &destination(int zaikbn, int dkbn = 0) { ZAIKBN = zaikbn; DKBN = dkbn; return *this; }
 
     int NTKNO = 0;
     int RNO = 1;
@@ -51,6 +57,10 @@ struct Stay {
     int BKSYU = 0;
     int NNTKNO = 0;  // 0: its own chain
     int KHKBN = 0;
+    int ZAIKBN = 0;
+    int KAIKBN = 0;
+    int NKKBN = 0;
+    int TKKBN = 0;
     QString INSUSERID = QStringLiteral("admin");  // INSDTM is the time of the insert
 };
 void insertStay(db::Connection &c, const Stay &s);
@@ -85,6 +95,24 @@ struct Evaluation {
     QString INSUSERID = QStringLiteral("admin");
 };
 void insertEvaluation(db::Connection &c, const Evaluation &e);
+
+// One version of the rehabilitation units (D_INPTANI) of a stay row and day.
+struct UnitRow {
+    UnitRow(int inpkno, int ntkno, int bksyu, const QVariant &ndtm, std::array<int, 5> tan)
+        : INPKNO(inpkno), NTKNO(ntkno), BKSYU(bksyu), NDTM(ndtm), TAN(tan)
+    {
+    }
+    UnitRow &version(int rno, int nkbn) { RNO = rno; NKBN = nkbn; return *this; }
+    int INPKNO = 0;
+    int RNO = 1;
+    int NTKNO = 0;
+    int NKBN = 1;
+    int BKSYU = 4;
+    QVariant NDTM;
+    std::array<int, 5> TAN{};
+    QString INSUSERID = QStringLiteral("admin");
+};
+void insertUnitRow(db::Connection &c, const UnitRow &u);
 
 // Key columns of the item masters M_HYONM, M_HYOFLD and M_UCHIFLD.
 struct ItemKey {

@@ -1,0 +1,55 @@
+#include "WardMenuKit.h"
+
+#include "CommonU.h"
+#include "EvalFormKit.h"
+#include "FrmInpTaniU.h"
+#include "ui/Ui.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmWardMenu::TFrmWardMenu(QWidget *owner, const QString &title) : TFrmOBase(owner)
+{
+    setWindowTitle(title);
+    setTitle(title);
+    m_box = new QVBoxLayout(pnlClient);
+    m_box->setContentsMargins(24, 12, 24, 12);
+}
+
+QPushButton *TFrmWardMenu::addButton(const char *name, const QString &caption, const QString &label,
+                                     std::function<void()> open, const QString &hint)
+{
+    if (!label.isEmpty()) {
+        auto *l = new QLabel(label, pnlClient);
+        l->setAlignment(Qt::AlignCenter);
+        m_box->addWidget(l);
+    }
+    auto *b = evalform::bottomButton(pnlClient, name, caption, 260);
+    b->setToolTip(hint);
+    b->setEnabled(bool(open));
+    m_box->addWidget(b);
+    m_buttons.insert(QString::fromLatin1(name), b);
+    if (open)
+        connect(b, &QPushButton::clicked, this, [this, open] { run(open); });
+    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+    return b;
+}
+
+void TFrmWardMenu::run(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const std::exception &ex) {
+        evalform::showFailure(ex, this);
+    }
+}
+
+void TFrmWardMenu::openUnitInput(int FCKKBN)
+{
+    TFrmInpTani f(this);
+    f.FCKKBN = FCKKBN;
+    f.FintID = 0;
+    f.FdtmDTE = GetServerNow().date();
+    Ui::execModal(&f);
+}
