@@ -350,7 +350,8 @@ void TFrmTaniSelect::ADOQMeiAfterScroll()
     const bool outing = row && currentValue(QStringLiteral("GAIHAKU")).toInt() == 1;
     actGai->setVisible(row && !outing);
     actGaiBack->setVisible(row && outing);
-    bbtnShosai->setEnabled(row);
+    // The stay history opens once admissions has registered it.
+    bbtnShosai->setEnabled(row && bool(MainSelectLinks().DispInfo));
     bbtnGai->setEnabled(row && !outing);
     bbtnBackGai->setEnabled(row && outing);
     bbtnSelInp->setEnabled(row && !outing);

@@ -2,7 +2,10 @@
 
 #include "IniFile.h"
 
+#include "widgets/plDateEdit.h"
+
 #include <QFile>
+#include <QPushButton>
 
 namespace wardstest {
 
@@ -88,6 +91,16 @@ QStringList WardsTest::unitRows()
     for (db::Dataset &d = q.open(); !d.eof(); d.next())
         r << d.asStr(QStringLiteral("R"));
     return r;
+}
+
+std::shared_ptr<const print::Document> WardsTest::printed(TFrmWardSheet &f, const char *from, const char *to)
+{
+    f.show();
+    f.dtpFDte->setDate(d(from));
+    f.dtpTDte->setDate(d(to));
+    ui.clear();
+    f.bbtnPrint->click();
+    return ui.previews.isEmpty() ? nullptr : ui.previews.last();
 }
 
 }  // namespace wardstest

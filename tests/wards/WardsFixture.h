@@ -3,6 +3,8 @@
 
 #include "CoreDbTest.h"
 #include "Seed.h"
+#include "WardSheetKit.h"
+#include "print/Document.h"
 #include "ui/Ui.h"
 
 #include <QDate>
@@ -35,6 +37,11 @@ protected:
     // Day text relative to the server's today.
     QString day(int offset) const { return today.addDays(offset).toString(QStringLiteral("yyyy-MM-dd")); }
     QString at(int offset, const char *time) const { return day(offset) + QLatin1Char(' ') + QLatin1String(time); }
+
+    static QDate d(const char *iso) { return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate); }
+    // Prints a ward form for the period; the preview's document, or null
+    // when nothing was printed.
+    std::shared_ptr<const print::Document> printed(TFrmWardSheet &f, const char *from, const char *to);
 
     QDate today;
     UiScript ui;
