@@ -29,10 +29,10 @@ struct FontSpec {
 };
 
 struct Op {
-    enum Kind { Line, Rect, Fill, Text };
+    enum Kind { Line, Rect, Fill, Text, Ellipse };
     Kind kind = Line;
     QString call;  // the drawing call that made it ("TextRectCC", "StringListOut" ...)
-    // Arguments as given: Line/Rect/Fill/TextRect* use all four, TextOut* X1/Y1.
+    // Arguments as given: Line/Rect/Fill/Ellipse/TextRect* use all four, TextOut* X1/Y1.
     int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     // Pen and brush at the time of the call.
     int lineWidth = 0;

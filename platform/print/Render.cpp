@@ -83,6 +83,11 @@ void renderPage(QPainter &painter, const Page &page)
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(box);
             break;
+        case Op::Ellipse:
+            painter.setPen(penFor(op));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(box);
+            break;
         case Op::Fill:
             if (op.brushStyle == FillStyle::Solid)
                 painter.fillRect(box, op.brushColor);

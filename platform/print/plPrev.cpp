@@ -113,6 +113,7 @@ void TplPrev::shape(Op::Kind kind, const char *call, int x1, int x2, int y1, int
 void TplPrev::Line(int x1, int x2, int y1, int y2) { shape(Op::Line, "Line", x1, x2, y1, y2); }
 void TplPrev::RectLine(int x1, int x2, int y1, int y2) { shape(Op::Rect, "RectLine", x1, x2, y1, y2); }
 void TplPrev::FillRect(int x1, int x2, int y1, int y2) { shape(Op::Fill, "FillRect", x1, x2, y1, y2); }
+void TplPrev::Ellipse(int x1, int x2, int y1, int y2) { shape(Op::Ellipse, "Ellipse", x1, x2, y1, y2); }
 
 void TplPrev::textAt(const char *call, int x, int y, const QString &text, HAlign h, VAlign v)
 {

@@ -87,6 +87,8 @@ public:
     // A frame; FillRect: a box filled with the brush colour (no frame).
     void RectLine(int x1, int x2, int y1, int y2);
     void FillRect(int x1, int x2, int y1, int y2);
+    // The outline of the ellipse inside the box, in the current pen.
+    void Ellipse(int x1, int x2, int y1, int y2);
 
     // Text anchored at (X, Y) by one corner or middle of its box
     // (L/C/R horizontally, T/C/B vertically). TextOut is TextOutLT.

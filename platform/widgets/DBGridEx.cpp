@@ -140,6 +140,14 @@ void TDBGridEx::setDataset(const db::Dataset &ds)
         setCurrentRecNo(0);
 }
 
+void TDBGridEx::setSort(int column, bool ascending)
+{
+    m_sortColumn = column;
+    m_sortAsc = ascending;
+    if (column >= 0)
+        m_model->sortByColumn(column, ascending);
+}
+
 void TDBGridEx::titleClick(int column)
 {
     const QString field = column >= 0 && column < m_model->columns().size() ? m_model->columns()[column].fieldName

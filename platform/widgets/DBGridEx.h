@@ -79,6 +79,8 @@ public:
     // Applies the title-click rule to `column` (what a click on it does).
     void titleClick(int column);
     void clearSort() { m_sortColumn = -1; m_sortAsc = true; }
+    // Sorts by `column` as if it had been chosen last (kept over setDataset).
+    void setSort(int column, bool ascending);
 
     // Current record number (0-based), -1 when the grid is empty.
     int currentRecNo() const;

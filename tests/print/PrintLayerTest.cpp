@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -155,6 +156,34 @@ TEST(PrintLayer, ShapesKeepTheirArgumentsAndThePenAndBrush)
     const Op *t = doc->pages[1].findText(QStringLiteral("看護要約"));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->font, (print::FontSpec{kPMincho, 9.5, fsBold}));
+}
+
+// An ellipse is recorded with its box and drawn as an outline inside it.
+TEST(PrintLayer, EllipseIsAnOutlineInsideItsBox)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.LineWidth(4);
+    prev.Ellipse(400, 800, 1000, 1200);
+    prev.EndDoc();
+    const auto doc = prev.Document();
+    const QList<const Op *> rings = doc->pages[0].ofKind(Op::Ellipse);
+    ASSERT_EQ(rings.size(), 1);
+    EXPECT_EQ(rings[0]->call, QStringLiteral("Ellipse"));
+    EXPECT_EQ(QList<int>({rings[0]->x1, rings[0]->x2, rings[0]->y1, rings[0]->y2}), QList<int>({400, 800, 1000, 1200}));
+    EXPECT_EQ(rings[0]->lineWidth, 4);
+
+    // One pixel a tenth of a millimetre.
+    QImage img(2100, 2970, QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    print::renderPage(painter, doc->pages[0]);
+    painter.end();
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    EXPECT_TRUE(dark(400, 1100));   // left end
+    EXPECT_TRUE(dark(600, 1000));   // top
+    EXPECT_FALSE(dark(600, 1100));  // inside stays empty
+    EXPECT_FALSE(dark(402, 1002));  // the box's corner is not drawn
 }
 
 TEST(PrintLayer, TextWidthIsInTenthsOfAMillimetreAtTheCurrentFont)
