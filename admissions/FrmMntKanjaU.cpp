@@ -1,7 +1,9 @@
 #include "FrmMntKanjaU.h"
 
 #include "CommonU.h"
+#include "FrmDispInfoU.h"
 #include "FrmMainMenuU.h"
+#include "FrmNTMainU.h"
 #include "FrmOutKanjaU.h"
 #include "FrmReKanjaU.h"
 #include "FrmSrcKanjaU.h"
@@ -43,9 +45,6 @@ TFrmMntKanja::TFrmMntKanja(QWidget *owner)
     connect(bbtnNTkan, &QPushButton::clicked, this, &TFrmMntKanja::bbtnNTkanClick);
     connect(bbtnRe, &QPushButton::clicked, this, &TFrmMntKanja::bbtnReClick);
     connect(bbtnOut, &QPushButton::clicked, this, &TFrmMntKanja::bbtnOutClick);
-    // The stay history and the admission list are not part of this build yet.
-    bbtnNT->setEnabled(false);
-    bbtnNTkan->setEnabled(false);
 }
 
 TFrmMntKanja::~TFrmMntKanja()
@@ -67,6 +66,7 @@ void TFrmMntKanja::done(int r)
 
 void TFrmMntKanja::InitPatientForm()
 {
+    FNTFLG = NTMainExists();
     LoadPatient(nedtID->value());
     nedtID->setFocus();
 }
@@ -82,7 +82,7 @@ void TFrmMntKanja::nedtIDExit()
 
 void TFrmMntKanja::LoadPatient(int id)
 {
-    showCurrent(id);
+    bbtnNT->setEnabled(showCurrent(id));
 }
 
 bool TFrmMntKanja::ValidatePatient()
@@ -194,10 +194,15 @@ void TFrmMntKanja::sbSrcClick()
 
 void TFrmMntKanja::bbtnNTClick()
 {
+    TFrmDispInfo f(this);
+    f.FintID = nedtID->value();
+    Ui::execModal(&f);
 }
 
 void TFrmMntKanja::bbtnNTkanClick()
 {
+    if (!NTMainExists())
+        OpenNTMainForPatient(this, nedtID->value());
 }
 
 void TFrmMntKanja::bbtnReClick()
@@ -218,4 +223,7 @@ void TFrmMntKanja::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    // A list that was open before this screen stays open.
+    if (!FNTFLG)
+        CloseNTMain();
 }

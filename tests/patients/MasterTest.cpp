@@ -4,8 +4,10 @@
 
 #include "PatientsFixture.h"
 
+#include "FrmDispInfoU.h"
 #include "FrmMainMenuU.h"
 #include "FrmMntKanjaU.h"
+#include "FrmNTMainU.h"
 #include "FrmOutKanjaU.h"
 #include "FrmReKanjaU.h"
 #include "FrmSrcKanjaU.h"
@@ -370,15 +372,17 @@ TEST_F(MasterTest, TheNameFillsItsReadingFromTheInputMethod)
     EXPECT_TRUE(f->edtKana->text().isEmpty());
 }
 
-TEST_F(MasterTest, OpensTheSearchHistoryAndList)
+TEST_F(MasterTest, OpensTheSearchBothHistoriesAndTheList)
 {
     patient(21, QStringLiteral("検索"), QStringLiteral("ｹﾝｻｸ"));
     QStringList seen;
-    int historyId = -1;
+    int historyId = -1, stayHistoryId = -1;
     ui.onModal = [&](QDialog *d) {
         seen << d->metaObject()->className();
         if (auto *h = dynamic_cast<TFrmReKanja *>(d))
             historyId = h->FintID;
+        if (auto *h = dynamic_cast<TFrmDispInfo *>(d))
+            stayHistoryId = h->FintID;
         if (auto *s = dynamic_cast<TFrmSrcKanja *>(d)) {
             s->FintID = 21;
             return int(QDialog::Accepted);
@@ -392,9 +396,54 @@ TEST_F(MasterTest, OpensTheSearchHistoryAndList)
     EXPECT_EQ(f->lblSts->text(), QStringLiteral("更　新"));
     f->bbtnReClick();
     f->bbtnOutClick();
+    EXPECT_TRUE(f->bbtnNT->isEnabled());
+    f->bbtnNTClick();
     EXPECT_EQ(historyId, 21);
+    EXPECT_EQ(stayHistoryId, 21);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("TFrmSrcKanja"), QStringLiteral("TFrmReKanja"),
-                                 QStringLiteral("TFrmOutKanja")}));
+                                 QStringLiteral("TFrmOutKanja"), QStringLiteral("TFrmDispInfo")}));
+    f->nedtID->setValue(22);
+    f->nedtIDExit();
+    EXPECT_FALSE(f->bbtnNT->isEnabled());
+}
+
+TEST_F(MasterTest, AnAdmissionListOpenedHereClosesWithTheMasterOneOpenBeforeStays)
+{
+    patient(23, QStringLiteral("管理"), QStringLiteral("ｶﾝﾘ"));
+    {
+        auto f = open(23);
+        EXPECT_FALSE(f->FNTFLG);
+        f->bbtnNTkanClick();
+        settle();
+        ASSERT_TRUE(FrmNTMain);
+        EXPECT_EQ(FrmNTMain->FintID, 23);
+        EXPECT_TRUE(FrmNTMain->isVisible());
+        f->close();
+        settle();
+        EXPECT_TRUE(!FrmNTMain || !FrmNTMain->isVisible());
+    }
+    settle();
+    EXPECT_FALSE(FrmNTMain);
+
+    QWidget menu;
+    OpenNTMainForPatient(&menu, 0);
+    settle();
+    ASSERT_TRUE(FrmNTMain);
+    QPointer<TFrmNTMain> before = FrmNTMain;
+    {
+        auto f = open(23);
+        EXPECT_TRUE(f->FNTFLG);
+        f->bbtnNTkanClick();  // one is open: nothing happens
+        EXPECT_EQ(FrmNTMain, before);
+        EXPECT_EQ(FrmNTMain->FintID, 0);
+        f->close();
+        settle();
+    }
+    settle();
+    ASSERT_TRUE(before);
+    EXPECT_TRUE(before->isVisible());
+    CloseNTMain();
+    settle();
 }
 
 }  // namespace
