@@ -116,7 +116,7 @@ bool TFrmLogin::OpenDatabaseAndPrepare()
             Ui::warn(QStringLiteral("初期情報登録に失敗しました。"), QStringLiteral("RIV2"), this);
             return false;
         }
-        if (!EnsureRoomDetailTable() || !EnsureSummaryTable())
+        if (!EnsureRoomDetailTable() || !EnsureSummaryTable() || !EnsureIdToSnoTable())
             throw std::runtime_error("option tables");
         return true;
     } catch (const std::exception &) {

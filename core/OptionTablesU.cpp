@@ -243,6 +243,22 @@ COMMENT ON COLUMN "RIV2"."D_SUMM"."UPDDTM" IS '更新日時';
 COMMENT ON COLUMN "RIV2"."D_SUMM"."UPDUSERID" IS '更新ユーザID';
 )SQL";
 
+const char kIdToSnoSql[] = R"SQL(CREATE TABLE "RIV2"."M_IDTOSNO"
+(
+  "ID" integer NOT NULL,
+  "SNO" integer NOT NULL,
+  CONSTRAINT "M_IDTOSNO_pkey" PRIMARY KEY ("ID")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIV2"."M_IDTOSNO"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIV2"."M_IDTOSNO" IS '患者番号変換マスタ';
+COMMENT ON COLUMN "RIV2"."M_IDTOSNO"."ID" IS 'データ識別番号';
+COMMENT ON COLUMN "RIV2"."M_IDTOSNO"."SNO" IS '患者番号';
+)SQL";
+
 // The five columns that came with the later summary layout.
 const char kSummUpgradeSql[] = R"SQL(ALTER TABLE "RIV2"."D_SUMM" ADD "HAISEDTE" timestamp with time zone;
 ALTER TABLE "RIV2"."D_SUMM" ADD "SEIKEDTE" timestamp with time zone;
@@ -373,6 +389,22 @@ bool EnsureSummaryTable()
         q.add(kNoDate);
         q.add(kNoDate + QStringLiteral(")"));
         q.execSql();
+        tx.commit();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool EnsureIdToSnoTable()
+{
+    db::Connection &c = dmMAIN->ADOCPOST;
+    try {
+        db::Query q(c);
+        if (tableExists(q, QStringLiteral("M_IDTOSNO")))
+            return true;
+        db::TransactionGuard tx(c);
+        c.execBatch(QString::fromUtf8(kIdToSnoSql));
         tx.commit();
         return true;
     } catch (const std::exception &) {

@@ -10,3 +10,7 @@ bool EnsureRoomDetailTable();
 // missing, or adds the five later columns to an older D_SUMM. False when the
 // database refused it; nothing of it is left behind then.
 bool EnsureSummaryTable();
+// Creates M_IDTOSNO (data identification number → patient number, read by
+// the EF import when the customisation number is 2; the hospital fills it)
+// when it is missing. False when the database refused it.
+bool EnsureIdToSnoTable();

@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "CommonU.h"
+#include "db/DbArray.h"
 #include "EvalRulesU.h"
 #include "print/plPrev.h"
 
@@ -183,6 +184,82 @@ int WriteCItemEvent(db::Query &q, TCItemEvent &ev, const QString &user)
         q.execSql();
     }
     return RNO;
+}
+
+void InsertNewCItemEvents(db::Query &q, QVector<TCItemEvent> &events, const QString &user)
+{
+    if (events.isEmpty())
+        return;
+    LockCItemNumbering(q);
+    q.clear();
+    q.add(QStringLiteral("SELECT COALESCE(MAX(\"OCKNO\"), 0) AS \"N\" FROM \"RIV2\".\"D_OPEDT\""));
+    int next = q.open().asInt(QStringLiteral("N"));
+    for (TCItemEvent &ev : events)
+        ev.OCKNO = ++next;
+
+    constexpr int kBatch = 5000;
+    for (qsizetype from = 0; from < events.size(); from += kBatch) {
+        const qsizetype to = qMin(events.size(), from + kBatch);
+        QVector<int> ockno, id;
+        QStringList dte;
+        std::array<QVector<int>, 9> c;
+        QVector<int> uOckno, uHyno, uPos;
+        std::array<QVector<int>, 13> u;
+        for (qsizetype i = from; i < to; ++i) {
+            const TCItemEvent &ev = events[i];
+            ockno << ev.OCKNO;
+            id << ev.ID;
+            dte << ev.DTE.toString(QStringLiteral("yyyy-MM-dd"));
+            for (int j = 0; j < 9; ++j)
+                c[j] << ev.C[j];
+            for (const TCItemEvent::TSub &sub : ev.subs) {
+                uOckno << ev.OCKNO;
+                uHyno << sub.HYNO;
+                uPos << sub.POS;
+                for (int k = 0; k < 13; ++k)
+                    u[k] << sub.U[k];
+            }
+        }
+        q.clear();
+        q.add(QStringLiteral("INSERT INTO \"RIV2\".\"D_OPEDT\" (\"OCKNO\", \"RNO\", \"NKBN\", \"ID\", \"DTE\", \"BKSYU\", ")
+              + cols("C", 9, 1) + QStringLiteral(", \"BIKO\", \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
+        q.add(QStringLiteral("SELECT E.N, 1, 1, E.ID, TO_TIMESTAMP(E.DTE, 'YYYY-MM-DD'), 0,"
+                             " E.C1, E.C2, E.C3, E.C4, E.C5, E.C6, E.C7, E.C8, E.C9, NULL, NOW(), :USERID, NULL, NULL"));
+        QStringList arrays;
+        arrays << QStringLiteral("CAST(:OCKNO AS integer[])") << QStringLiteral("CAST(:ID AS integer[])")
+               << QStringLiteral("CAST(:DTE AS text[])");
+        for (int j = 1; j <= 9; ++j)
+            arrays << QStringLiteral("CAST(:C%1 AS integer[])").arg(j);
+        q.add(QStringLiteral("  FROM unnest(") + arrays.join(QStringLiteral(", "))
+              + QStringLiteral(") AS E(N, ID, DTE, C1, C2, C3, C4, C5, C6, C7, C8, C9)"));
+        q.setStr(QStringLiteral("USERID"), user, 24);
+        q.setStr(QStringLiteral("OCKNO"), db::arrayLiteral(ockno));
+        q.setStr(QStringLiteral("ID"), db::arrayLiteral(id));
+        q.setStr(QStringLiteral("DTE"), db::arrayLiteral(dte));
+        for (int j = 0; j < 9; ++j)
+            q.setStr(QStringLiteral("C%1").arg(j + 1), db::arrayLiteral(c[j]));
+        q.execSql();
+        if (uOckno.isEmpty())
+            continue;
+        q.clear();
+        q.add(QStringLiteral("INSERT INTO \"RIV2\".\"D_OPEDTU\" (\"OCKNO\", \"RNO\", \"HYNO\", \"POS\", \"NKBN\", ")
+              + cols("U", 13, 2) + QStringLiteral(")"));
+        QStringList names, uArrays;
+        for (int k = 1; k <= 13; ++k) {
+            names << QStringLiteral("U.U%1").arg(k, 2, 10, QLatin1Char('0'));
+            uArrays << QStringLiteral("CAST(:U%1 AS integer[])").arg(k, 2, 10, QLatin1Char('0'));
+        }
+        q.add(QStringLiteral("SELECT U.N, 1, U.HYNO, U.POS, 1, ") + names.join(QStringLiteral(", ")));
+        q.add(QStringLiteral("  FROM unnest(CAST(:OCKNO AS integer[]), CAST(:HYNO AS integer[]), CAST(:POS AS integer[]), ")
+              + uArrays.join(QStringLiteral(", ")) + QStringLiteral(") AS U(N, HYNO, POS, ")
+              + QString(names.join(QStringLiteral(", "))).remove(QStringLiteral("U.")) + QStringLiteral(")"));
+        q.setStr(QStringLiteral("OCKNO"), db::arrayLiteral(uOckno));
+        q.setStr(QStringLiteral("HYNO"), db::arrayLiteral(uHyno));
+        q.setStr(QStringLiteral("POS"), db::arrayLiteral(uPos));
+        for (int k = 0; k < 13; ++k)
+            q.setStr(QStringLiteral("U%1").arg(k + 1, 2, 10, QLatin1Char('0')), db::arrayLiteral(u[k]));
+        q.execSql();
+    }
 }
 
 bool DeleteCItemEvent(db::Query &q, int OCKNO, const QString &user)

@@ -50,6 +50,11 @@ void LockCItemEventRows(db::Query &q, int OCKNO);
 // (set into ev.OCKNO). The remark is stored right-trimmed. Returns the RNO.
 int WriteCItemEvent(db::Query &q, TCItemEvent &ev, const QString &user);
 
+// Writes new events without remark (RNO 1, NKBN 1, BKSYU 0), numbered from
+// the highest OCKNO + 1 under the numbering lock (ev.OCKNO set), each with its
+// D_OPEDTU rows: a few statements whatever their number (the EF import).
+void InsertNewCItemEvents(db::Query &q, QVector<TCItemEvent> &events, const QString &user);
+
 // Marks the current version deleted (NKBN 3) in both tables after locking
 // its rows NOWAIT. False when it has no current row.
 bool DeleteCItemEvent(db::Query &q, int OCKNO, const QString &user);

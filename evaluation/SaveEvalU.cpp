@@ -1,6 +1,7 @@
 #include "SaveEvalU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalRulesU.h"
 #include "FrmInpHyoukaU.h"
 #include "NumberingU.h"
@@ -14,8 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
 
 namespace {
 
@@ -593,14 +592,7 @@ QDateTime toMinute(const QDateTime &dt)
 // A failed write: the error's class, CR LF, its text.
 QString writeFailureText(const std::exception &e)
 {
-    QString cls;
-    int status = 0;
-    if (char *n = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status)) {
-        cls = QString::fromLatin1(n);
-        std::free(n);
-    } else {
-        cls = QString::fromLatin1(typeid(e).name());
-    }
+    const QString cls = ExceptionClassName(e);
     if (auto *d = dynamic_cast<const db::DbError *>(&e))
         return cls + QStringLiteral("\r\n") + d->text();
     return cls + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());

@@ -14,6 +14,12 @@ public:
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
 
+    // 64-bit mode: a range beyond int. value() then reads the value cut to
+    // the int range; value64() and setValue64() carry it whole.
+    void setRange64(qint64 minimum, qint64 maximum);
+    qint64 value64() const;
+    void setValue64(qint64 v);
+
 Q_SIGNALS:
     void valueChanged(int v);
 
@@ -21,4 +27,7 @@ private:
     void updateValidator();
     int m_min = 0;
     int m_max = 999999999;
+    bool m_wide = false;
+    qint64 m_min64 = 0;
+    qint64 m_max64 = 0;
 };

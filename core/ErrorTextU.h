@@ -1,0 +1,9 @@
+#pragma once
+// Texts of caught errors as failure messages show them.
+
+#include <QString>
+#include <exception>
+
+// Class name of a caught exception ("db::DbError"), shown before the error's
+// text in the failure messages of writers and imports.
+QString ExceptionClassName(const std::exception &e);

@@ -1,0 +1,17 @@
+#pragma once
+// Array literals for a whole column of values sent as one parameter, e.g.
+// "SELECT * FROM unnest(CAST(:IDS AS integer[]), CAST(:NAMES AS text[]))":
+// many rows in one statement instead of one statement per row.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace db {
+
+QString arrayLiteral(const QVector<qint64> &values);
+QString arrayLiteral(const QVector<int> &values);
+// Each text quoted; a null QString becomes NULL.
+QString arrayLiteral(const QStringList &values);
+
+}  // namespace db
