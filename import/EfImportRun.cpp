@@ -1,5 +1,6 @@
 #include "EfImportRun.h"
 
+#include "EfSweep.h"
 #include "ui/Ui.h"
 
 namespace {
@@ -7,9 +8,36 @@ namespace {
 const QString kCaption = QStringLiteral("EFファイル取込");
 const QString kRIV2 = QStringLiteral("RIV2");
 
+// The evaluation sweep with this run's state and feedback.
+bool runEvaluationSweep(db::Connection &c, TEfState &s, TEfProgress &p)
+{
+    ef::TEfRunState rs;
+    rs.FHY2 = s.FHY2;
+    rs.FKptn = s.FKptn;
+    rs.MaxIdx = s.MaxIdx;
+    rs.FSKACD = s.FSKACD;
+    rs.AutoAdd = s.autoAdd;
+    rs.FYDTESTR = s.FYDTESTR;
+    rs.STRDTE = s.STRDTE;
+    rs.ENDDTE = s.ENDDTE;
+    rs.ErrLog = s.ErrLog;
+    ef::TEfProgress ep;
+    ep.status = [&p](const QString &t) { p.status(t); };
+    ep.progress = [&p](int max) {
+        if (max > 0)
+            p.progressStart(max);
+        else
+            p.progressHide();
+    };
+    ep.step = [&p] { p.progressStep(1); };
+    ef::RunEFSweep(c, rs, ep);
+    s.ErrLog = rs.ErrLog;
+    return true;
+}
+
 TEfSweep &sweepSlot()
 {
-    static TEfSweep s;
+    static TEfSweep s = DefaultEFSweep();
     return s;
 }
 
@@ -27,18 +55,6 @@ void releaseRunLock(db::Connection &c)
     q.add(QStringLiteral("SELECT pg_advisory_unlock(CAST(:KEY AS bigint))"));
     q.setStr(QStringLiteral("KEY"), QString::number(kEFRunLockKey));
     q.open();
-}
-
-// The tables every later step writes, in the order every run takes them.
-void LockEFTables(db::Connection &c, TEfProgress &p)
-{
-    p.status(QStringLiteral("必要テーブル一括ロック"));
-    db::Query q(c);
-    for (const char *t : {"D_NTDATA", "D_INPDT", "D_INPDTK", "D_INPDTU", "D_OPEDT", "D_OPEDTU"}) {
-        q.clear();
-        q.add(QStringLiteral("LOCK TABLE \"RIV2\".\"%1\" IN EXCLUSIVE MODE").arg(QLatin1String(t)));
-        q.execSql();
-    }
 }
 
 // M_IDTOSNO whole, or false when it is missing or empty.
@@ -117,7 +133,9 @@ TEfRunResult runLocked(db::Connection &c, TEfState &st, TEfProgress &p, QWidget 
         db::TransactionGuard tx(c);
         ClearUsedDrugMonths(c, st.versionDay, lastDay);
         LoadEFFiles(c, st, files, p);
-        LockEFTables(c, p);
+        // Before anything of the period is rewritten.
+        p.status(QStringLiteral("必要テーブル一括ロック"));
+        ef::LockEFTables(c);
         RebuildOperationRecords(c, st, p);
         if (st.FHY2 == 1)
             RefreshEmergencyAdmissionFlags(c, st, p);
@@ -129,6 +147,10 @@ TEfRunResult runLocked(db::Connection &c, TEfState &st, TEfProgress &p, QWidget 
     } catch (const EEfRefusal &r) {
         p.progressHide();
         Ui::warn(r.text, r.caption, parent);
+        return TEfRunResult::Failed;
+    } catch (const ef::TEfError &r) {
+        p.progressHide();
+        Ui::warn(r.text(), r.caption(), parent);
         return TEfRunResult::Failed;
     } catch (const std::exception &e) {
         p.progressHide();
@@ -142,6 +164,11 @@ TEfRunResult runLocked(db::Connection &c, TEfState &st, TEfProgress &p, QWidget 
 }
 
 }  // namespace
+
+TEfSweep DefaultEFSweep()
+{
+    return runEvaluationSweep;
+}
 
 void SetEFSweep(TEfSweep sweep)
 {

@@ -8,17 +8,18 @@
 //   → both files read and checked whole (a bad line names file, line, field)
 //   → M_SYSTEM code 330 NUM1 = 1, committed (other workstations see it)
 //   → ONE transaction: the used-drug months cleared, the staging loaded,
-//     D_NTDATA, D_INPDT, D_INPDTK, D_INPDTU, D_OPEDT, D_OPEDTU locked in
-//     exclusive mode in this order, C records rebuilt, emergency flags
-//     (method II), the evaluation sweep → commit
+//     the run's locks (ef::LockEFTables: the stay, evaluation and C-record
+//     tables, then the period's stays and evaluations), C records rebuilt,
+//     emergency flags (method II), the evaluation sweep → commit
 //   → always: code 330 NUM1 = 0, run lock released.
 // A failure anywhere rolls the whole transaction back: staging, C records,
 // flags, evaluations and used drugs stay as they were; a killed client
 // changes nothing and its run lock goes with its connection.
 //
-// The evaluation sweep is installed with SetEFSweep: it runs last inside the
-// transaction, must neither commit nor roll back, and returns false after
-// showing its own warning (or raises) to have the whole run rolled back.
+// The evaluation sweep (ef::RunEFSweep, EfSweep.h) runs last inside the
+// transaction. SetEFSweep puts another step in its place (tests; an empty
+// one runs none): it must neither commit nor roll back, and returns false
+// after showing its own warning, or raises, to have the whole run rolled back.
 
 #include "EfImportStore.h"
 
@@ -27,6 +28,7 @@
 class QWidget;
 
 using TEfSweep = std::function<bool(db::Connection &, TEfState &, TEfProgress &)>;
+TEfSweep DefaultEFSweep();
 void SetEFSweep(TEfSweep sweep);
 bool HasEFSweep();
 

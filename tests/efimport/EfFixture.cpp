@@ -93,6 +93,13 @@ void EfTest::SetUp()
 
     st.user = QStringLiteral("admin");
     setMethod(2);
+    SetEFSweep(nullptr);
+}
+
+void EfTest::TearDown()
+{
+    SetEFSweep(DefaultEFSweep());
+    CoreDbTest::TearDown();
 }
 
 void EfTest::setMethod(int method)

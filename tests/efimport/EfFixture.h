@@ -56,7 +56,9 @@ inline EfAct act(qint64 id, int dtkbn, int seqno, qint64 rdcd, const QDate &day 
 
 class EfTest : public testsupport::CoreDbTest {
 protected:
+    // Without the evaluation sweep unless a test installs one.
     void SetUp() override;
+    void TearDown() override;
 
     // Evaluation method: 1 (FHY2 0) or 2 (FHY2 1), in M_SYSTEM and the state.
     void setMethod(int method);

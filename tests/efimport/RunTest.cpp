@@ -28,11 +28,6 @@ protected:
         testsupport::Stay s(1, 3001, QStringLiteral("2024-11-10 10:00"));
         testsupport::insertStay(conn(), s);
     }
-    void TearDown() override
-    {
-        SetEFSweep(nullptr);
-        EfTest::TearDown();
-    }
 
     // A month of 2024 with an emergency code for stay 1 and a C act.
     void goodFiles()
@@ -75,6 +70,23 @@ TEST_F(RunTest, ACompleteRunCommitsEveryStep)
               (QStringList{QStringLiteral("20190505"), QStringLiteral("20211105")}));
     EXPECT_FALSE(conn().inTransaction());
     EXPECT_TRUE(progress.texts.contains(QStringLiteral("手術情報構成中")));
+}
+
+TEST_F(RunTest, TheEvaluationSweepEndsTheRun)
+{
+    SetEFSweep(DefaultEFSweep());
+    files({efELine(act(3001, 30, 1, 111000070, QDate(2024, 11, 10))), efELine(act(3001, 30, 2, 999999999, QDate(2024, 11, 11))),
+           efELine(act(3001, 30, 3, 999999999, QDate(2024, 11, 12)))},
+          {});
+    EXPECT_EQ(run(), TEfRunResult::Done);
+    EXPECT_EQ(ui->texts(), (QStringList{QStringLiteral("正常に終了しました。")}));
+    // Emergency admission on the 10th: the item on the admission day and the
+    // next (2024), evaluations made from the claim data.
+    EXPECT_EQ(rows(QStringLiteral("SELECT TO_CHAR(\"NDTM\",'YYYY-MM-DD HH24:MI'),\"A07\",\"EFKFLG\" FROM \"RIV2\".\"D_INPDT\""
+                                  " WHERE \"NTKNO\" = 1 AND \"NKBN\" = 1 ORDER BY 1")),
+              (QStringList{QStringLiteral("2024-11-10 23:59|2|1"), QStringLiteral("2024-11-11 23:59|2|1"),
+                           QStringLiteral("2024-11-12 23:59|0|1")}));
+    EXPECT_EQ(flag(), QStringLiteral("0"));
 }
 
 TEST_F(RunTest, RefusalsChangeNothing)

@@ -26,11 +26,6 @@ protected:
         ASSERT_TRUE(EnsureAppFolder());
         QFile::remove(IniFileName());
     }
-    void TearDown() override
-    {
-        SetEFSweep(nullptr);
-        EfTest::TearDown();
-    }
     QString systemRow(int code)
     {
         return rows(QStringLiteral("SELECT \"CODE\",\"NUM1\",\"NUM2\",\"STR1\",\"STR2\" FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = %1").arg(code))
