@@ -1,6 +1,7 @@
 #include "FrmImpEFU.h"
 
 #include "CommonU.h"
+#include "CsvMenuLinks.h"
 #include "FrmDspErrLogU.h"
 #include "IniFile.h"
 #include "ui/Ui.h"
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <limits>
+
+// Import-menu button "ＥＦファイル取込".
+RIV2_CSV_MENU_SCREEN(bbtn05, CsvMenuModal<TFrmImpEF>());
 
 namespace {
 

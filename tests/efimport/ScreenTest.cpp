@@ -3,6 +3,7 @@
 // running.
 
 #include "EfFixture.h"
+#include "CsvMenuLinks.h"
 #include "FrmDspErrLogU.h"
 #include "FrmImpEFU.h"
 #include "IniFile.h"
@@ -32,6 +33,20 @@ protected:
             .value(0);
     }
 };
+
+TEST_F(ScreenTest, OpenedFromTheImportMenu)
+{
+    TFrmImpEF *opened = nullptr;
+    ui->onModal = [&](QDialog *d) {
+        opened = qobject_cast<TFrmImpEF *>(d);
+        return int(QDialog::Rejected);
+    };
+    const TCsvMenuOpener open = CsvMenuScreen(QStringLiteral("bbtn05"));
+    ASSERT_TRUE(bool(open));
+    QWidget owner;
+    open(owner);
+    EXPECT_NE(opened, nullptr);
+}
 
 TEST_F(ScreenTest, WithoutTheMethodRowTheImportCannotStart)
 {
