@@ -20,7 +20,7 @@ struct TEfMonthCounts {
 };
 
 // Version start of the conversion codes the generator writes.
-inline QDate EfMonthConvVersion() { return QDate(2024, 6, 1); }
+inline QDate EfMonthConvVersion() { return QDate(2024, 10, 1); }
 
 // Wards, rooms, department 1, stays, evaluations and conversion codes.
 TEfMonthCounts GenerateEfHospitalMonth(db::Connection &conn, const QDate &month, int beds);
