@@ -16,11 +16,38 @@ QString col(const char *prefix, int i)
     return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 2, 10, QLatin1Char('0'));
 }
 
+// Ward, department, kind (cbYuko) and exclusion filters on the stretch `a`.
+QStringList stretchFilters(const TDayKanCond &c, db::Query &q, const QString &a)
+{
+    QStringList l;
+    if (c.BYOCD) {
+        l << QStringLiteral(" AND %1.\"BYOCD\" = :BYOCD").arg(a);
+        q.setInt(QStringLiteral("BYOCD"), c.BYOCD);
+    }
+    if (c.KACD) {
+        l << QStringLiteral(" AND %1.\"KACD\" = :KACD").arg(a);
+        q.setInt(QStringLiteral("KACD"), c.KACD);
+    }
+    if (c.yuko) {
+        l << QStringLiteral(" AND %1.\"BKSYU\" = :BKSYU").arg(a);
+        q.setInt(QStringLiteral("BKSYU"), c.BKSYU);
+    }
+    if (c.jogai)
+        l << QStringLiteral(" AND %1.\"JOGAI\" != 1").arg(a);
+    return l;
+}
+
 }  // namespace
 
 QList<TDayStretchEvals> LoadDayStretches(db::Query &q, const TDayKanCond &c, bool withSubItems)
 {
-    const QString dte = rpt::DayText(c.day);
+    return LoadPeriodStretches(q, c, c.day, withSubItems);
+}
+
+QList<TDayStretchEvals> LoadPeriodStretches(db::Query &q, const TDayKanCond &c, const QDate &to, bool withSubItems,
+                                            const TScoreSql &scores)
+{
+    const QString fdte = rpt::DayText(c.day), tdte = rpt::DayText(to);
     q.clear();
     q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"ID\", D.\"JOGAI\", D.\"BKSYU\", D.\"TAIKBN\", D.\"NYUKBN\""));
     q.add(QStringLiteral("     , D.\"BYOCD\", B.\"BYONM\", D.\"ROOMNO\", R.\"ROOMNM\", D.\"KACD\", K.\"KARNM\""));
@@ -35,23 +62,11 @@ QList<TDayStretchEvals> LoadDayStretches(db::Query &q, const TDayKanCond &c, boo
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON (D.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0)"));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NNTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
     q.add(QStringLiteral(" WHERE D.\"NKBN\"   = 1"));
-    q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(D.\"NYUDTM\",'YYYY-MM-DD')"));
-    q.add(QStringLiteral("     AND (CASE WHEN D.\"TAIDTM\" IS NULL THEN '9999-12-31' ELSE TO_CHAR(D.\"TAIDTM\",'YYYY-MM-DD') END)"));
-    q.setStr(QStringLiteral("DTE"), dte, 10);
-    if (c.BYOCD) {
-        q.add(QStringLiteral(" AND D.\"BYOCD\" = :BYOCD"));
-        q.setInt(QStringLiteral("BYOCD"), c.BYOCD);
-    }
-    if (c.KACD) {
-        q.add(QStringLiteral(" AND D.\"KACD\" = :KACD"));
-        q.setInt(QStringLiteral("KACD"), c.KACD);
-    }
-    if (c.yuko) {
-        q.add(QStringLiteral(" AND D.\"BKSYU\" = :BKSYU"));
-        q.setInt(QStringLiteral("BKSYU"), c.BKSYU);
-    }
-    if (c.jogai)
-        q.add(QStringLiteral(" AND D.\"JOGAI\" != 1"));
+    q.add(QStringLiteral("   AND TO_CHAR(D.\"NYUDTM\",'YYYY-MM-DD') <= :TDTE"));
+    q.add(QStringLiteral("   AND (CASE WHEN D.\"TAIDTM\" IS NULL THEN '9999-12-31' ELSE TO_CHAR(D.\"TAIDTM\",'YYYY-MM-DD') END) >= :FDTE"));
+    q.setStr(QStringLiteral("FDTE"), fdte, 10);
+    q.setStr(QStringLiteral("TDTE"), tdte, 10);
+    q.SQL << stretchFilters(c, q, QStringLiteral("D"));
     q.add(QStringLiteral(" ORDER BY D.\"BYOCD\", D.\"ROOMNO\", D.\"KACD\", D.\"ID\", D.\"NTKNO\""));
     db::Dataset st = q.open();
 
@@ -90,18 +105,28 @@ QList<TDayStretchEvals> LoadDayStretches(db::Query &q, const TDayKanCond &c, boo
         q.add(QStringLiteral(" ,U.\"U01\",U.\"U02\",U.\"U03\",U.\"U04\",U.\"U05\",U.\"U06\",U.\"U07\",U.\"U08\",U.\"U09\",U.\"U10\",U.\"U11\",U.\"U12\",U.\"U13\""));
     }
     q.SQL << rpt::SameDayStayColumn(QStringLiteral("D"), QStringLiteral("N"));
+    q.add(QStringLiteral(" , TO_CHAR(D.\"NDTM\",'YYYY-MM-DD') AS NDTE"));
+    if (!scores.A.isEmpty())
+        q.add(QStringLiteral(" , ") + scores.A + QStringLiteral(" AS ASUM"));
+    if (!scores.B.isEmpty())
+        q.add(QStringLiteral(" , ") + scores.B + QStringLiteral(" AS BSUM"));
+    if (!scores.C.isEmpty())
+        q.add(QStringLiteral(" , ") + scores.C + QStringLiteral(" AS CSUM"));
     q.add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\" D"));
     q.add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
     if (withSubItems)
         q.SQL << CurrentA06SubItemJoin(QStringLiteral("D"), QStringLiteral("U"));
-    q.add(QStringLiteral(" WHERE D.\"NDTM\" >= CAST(:DTE AS timestamptz) - INTERVAL '1 day'"));
-    q.add(QStringLiteral("   AND D.\"NDTM\" < CAST(:DTE AS timestamptz) + INTERVAL '2 day'"));
-    q.add(QStringLiteral("   AND :DTE = TO_CHAR(D.\"NDTM\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral(" WHERE D.\"NDTM\" >= CAST(:FDTE AS timestamptz) - INTERVAL '1 day'"));
+    q.add(QStringLiteral("   AND D.\"NDTM\" < CAST(:TDTE AS timestamptz) + INTERVAL '2 day'"));
+    q.add(QStringLiteral("   AND TO_CHAR(D.\"NDTM\",'YYYY-MM-DD') BETWEEN :FDTE AND :TDTE"));
     q.add(QStringLiteral("   AND D.\"NKBN\"  = 1"));
     q.add(QStringLiteral("   AND D.\"BKSYU\" = :BKSYU"));
-    q.add(QStringLiteral(" ORDER BY D.\"NTKNO\", D.\"NDTM\", D.\"INPKNO\""));
-    q.setStr(QStringLiteral("DTE"), dte, 10);
+    q.setStr(QStringLiteral("FDTE"), fdte, 10);
+    q.setStr(QStringLiteral("TDTE"), tdte, 10);
     q.setInt(QStringLiteral("BKSYU"), c.BKSYU);
+    // The listed stretches' own filters: fewer rows over a long period.
+    q.SQL << stretchFilters(c, q, QStringLiteral("N"));
+    q.add(QStringLiteral(" ORDER BY D.\"NTKNO\", D.\"NDTM\", D.\"INPKNO\""));
     db::Dataset &e = q.open();
     for (e.first(); !e.eof(); e.next()) {
         const int i = index.value(e.asInt(QStringLiteral("NTKNO")), -1);
@@ -122,6 +147,13 @@ QList<TDayStretchEvals> LoadDayStretches(db::Query &q, const TDayKanCond &c, boo
             for (int k = 0; k < 13; ++k)
                 v.U[k] = e.isNull(col("U", k + 1)) ? 0 : e.asInt(col("U", k + 1));
         v.SAMEDAY = e.isNull(QStringLiteral("SAMEDAYNTKNO")) ? 0 : e.asInt(QStringLiteral("SAMEDAYNTKNO"));
+        v.NDTE = e.asStr(QStringLiteral("NDTE"));
+        if (!scores.A.isEmpty())
+            v.ASUM = e.asInt(QStringLiteral("ASUM"));
+        if (!scores.B.isEmpty())
+            v.BSUM = e.asInt(QStringLiteral("BSUM"));
+        if (!scores.C.isEmpty())
+            v.CSUM = e.asInt(QStringLiteral("CSUM"));
         out[i].evals.append(v);
     }
     return out;

@@ -83,12 +83,23 @@ struct TDayEvaluation {
     std::array<int, 9> C{};
     std::array<int, 13> U{};
     int SAMEDAY = 0;  // the patient's latest stretch begun that day (placeholders)
+    QString NDTE;     // its day, 'yyyy-MM-dd'
+    int ASUM = 0, BSUM = 0, CSUM = 0;  // the score expressions asked for, if any
 };
 struct TDayStretchEvals {
     TDayStretch s;
     QList<TDayEvaluation> evals;
 };
 QList<TDayStretchEvals> LoadDayStretches(db::Query &q, const TDayKanCond &c, bool withSubItems);
+// SQL expressions over the evaluation D (and the sub-item row U when read)
+// read as ASUM, BSUM, CSUM; an empty one is not read.
+struct TScoreSql {
+    QString A, B, C;
+};
+// The same over the period c.day..to: stretches present on some day of it,
+// with their evaluations of the kind dated in it (two queries).
+QList<TDayStretchEvals> LoadPeriodStretches(db::Query &q, const TDayKanCond &c, const QDate &to, bool withSubItems,
+                                            const TScoreSql &scores = {});
 
 // Fills `out` (lines and totals).
 void LoadDayEvaluations(db::Query &q, const TDayKanCond &c, TDayKanResult &out);

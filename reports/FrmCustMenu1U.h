@@ -12,11 +12,12 @@ public:
     explicit TFrmCustMenu1(QWidget *owner = nullptr);
 
     QPushButton *bbtnCust1;
-    QPushButton *bbtnCust2;  // enabled once its screen exists
+    QPushButton *bbtnCust2;
     QPushButton *bbtnCust3;
     QPushButton *bbtnClose;
 
     void bbtnCust1Click();
+    void bbtnCust2Click();
     void bbtnCust3Click();
     void bbtnCloseClick() { close(); }
 };

@@ -463,7 +463,7 @@ QString slashDate(const QDate &d) { return d.toString(QStringLiteral("yyyy/MM/dd
 
 bool CheckReportPeriod(db::Query &q, const QDate &from, const QDate &to, TPeriodMaster master, int BKSYU,
                        const QString &caption, const QString &orderMessage,
-                       const std::function<void()> &focusStart, QWidget *parent)
+                       const std::function<void()> &focusStart, QWidget *parent, QDate *periodStart)
 {
     if (from > to) {
         Ui::warn(orderMessage.isEmpty() ? QStringLiteral("抽出開始日が抽出終了日より大きくなっています。") : orderMessage,
@@ -494,7 +494,20 @@ bool CheckReportPeriod(db::Query &q, const QDate &from, const QDate &to, TPeriod
                  caption, parent);
         return false;
     }
+    if (periodStart)
+        *periodStart = a.from;
     return true;
+}
+
+bool InSomeItemPeriod(db::Query &q, const QDate &day)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_HYOFLD\""));
+    q.add(QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(\"YDTEEND\",'YYYY-MM-DD')"));
+    q.add(QStringLiteral(" LIMIT 1"));
+    q.setStr(QStringLiteral("DTE"), DayText(day), 10);
+    q.open();
+    return !q.isEmpty();
 }
 
 // ------------------------------------------------------------ CSV output

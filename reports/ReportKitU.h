@@ -170,10 +170,14 @@ struct TMasterPeriod {
 TMasterPeriod MasterPeriodOn(db::Query &q, TPeriodMaster master, int BKSYU, const QDate &day);
 // Order and item-period checks of a report period. A failure shows its
 // warning captioned `caption` and returns false; `focusStart` is called when
-// the start lies after the end.
+// the start lies after the end. `periodStart` gets the start (YDTESTR) of the
+// common validity period.
 bool CheckReportPeriod(db::Query &q, const QDate &from, const QDate &to, TPeriodMaster master, int BKSYU,
                        const QString &caption, const QString &orderMessage = QString(),
-                       const std::function<void()> &focusStart = {}, QWidget *parent = nullptr);
+                       const std::function<void()> &focusStart = {}, QWidget *parent = nullptr,
+                       QDate *periodStart = nullptr);
+// True when `day` lies in the validity period of some M_HYOFLD row of any kind.
+bool InSomeItemPeriod(db::Query &q, const QDate &day);
 
 // ------------------------------------------------------------ CSV output
 

@@ -47,10 +47,12 @@ TEST_F(CustTest, MenuOpensTheCustomisedReports)
         return 0;
     };
     TFrmCustMenu1 m;
-    EXPECT_FALSE(m.bbtnCust2->isEnabled());
+    EXPECT_TRUE(m.bbtnCust2->isEnabled());
     m.bbtnCust1->click();
+    m.bbtnCust2->click();
     m.bbtnCust3->click();
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("FrmCust1_1"), QStringLiteral("FrmCust1_3")}));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("FrmCust1_1"), QStringLiteral("FrmCust1_2"),
+                                   QStringLiteral("FrmCust1_3")}));
 }
 
 TEST_F(CustTest, MovementNotes)

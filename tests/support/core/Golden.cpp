@@ -5,24 +5,20 @@
 
 namespace reports {
 
-namespace {
-QString goldenPath(const QString &name) { return QStringLiteral(TEST_DATA_DIR "/golden/") + name; }
-}  // namespace
-
-QByteArray readGolden(const QString &name)
+QByteArray readGoldenIn(const QString &dir, const QString &name)
 {
-    QFile f(goldenPath(name));
+    QFile f(dir + name);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
 }
 
-bool matchesGolden(const QString &name, const QByteArray &actual)
+bool matchesGoldenIn(const QString &dir, const QString &name, const QByteArray &actual)
 {
-    QFile f(goldenPath(name));
+    QFile f(dir + name);
     const bool same = f.open(QIODevice::ReadOnly) && f.readAll() == actual;
     if (!same) {
-        QFile out(goldenPath(name) + QStringLiteral(".actual"));
+        QFile out(dir + name + QStringLiteral(".actual"));
         if (out.open(QIODevice::WriteOnly))
             out.write(actual);
     }

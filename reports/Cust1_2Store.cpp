@@ -1,0 +1,344 @@
+#include "Cust1_2Store.h"
+
+#include "CommonU.h"
+#include "CustStore.h"
+#include "print/PageFooter.h"
+#include "print/plPrev.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
+
+bool inRange(const TScoreDetailCond &c, int a, int b, int cs)
+{
+    switch (c.sel) {
+    case 0:
+        return a >= c.A && a <= c.AT;
+    case 1:
+        return b >= c.B && b <= c.BT;
+    case 2:
+        return cs == c.C;
+    default:
+        return a >= c.A && a <= c.AT && b >= c.B && b <= c.BT;
+    }
+}
+
+}  // namespace
+
+void LoadScoreDetails(db::Query &q, const TScoreDetailCond &c, TScoreDetailResult &out)
+{
+    out = TScoreDetailResult();
+    const int kind = c.days.BKSYU;
+    const QDateTime first = c.days.from.startOfDay();
+    out.R = GetRevisionIndex(first);
+    out.kijun = GetKijun(kind, first);
+    out.ab = rpt::LoadItemCounts(q, kind, c.FdtmYSTR, false);
+    const bool zero = c.zeroListing();
+
+    TScoreDays days;
+    LoadScoreDays(q, c.days, TScoreSql{AScoreSql(out.R, kind, false), BScoreSql(out.R, kind), CScoreSql()}, false,
+                  days);
+    for (const TScoreDay &d : days.days) {
+        const TDayEvaluation *e = days.evaluation(d);
+        TScoreDetailRow row;
+        row.s = days.stretch(d);
+        if (!e) {
+            if (!zero)
+                continue;
+            row.NDTM = QDate::fromString(d.DTE, QStringLiteral("yyyy-MM-dd")).startOfDay();
+            row.INPKBN = 9;
+            out.rows.append(row);
+            continue;
+        }
+        // The range on the SQL scores; the row shows the rules' own.
+        if (!inRange(c, e->ASUM, e->BSUM, e->CSUM))
+            continue;
+        row.NDTM = e->NDTM;
+        row.INPKBN = 0;
+        row.TAI = row.s.days.TAIDTE == d.DTE ? 1 : 0;
+        row.A = e->A;
+        row.B = e->B;
+        row.C = e->C;
+        for (int v : row.A)
+            row.Asum += v;
+        for (int v : row.C)
+            row.Csum += v;
+        row.Bsum = CalcBScore(out.R, kind, row.B);
+        row.KIJO = CustMeets(out.R, kind, out.kijun, row.Asum, row.Bsum, row.Csum, row.B[5] + row.B[6]) ? 1 : 0;
+        row.BIKO = MovementNote(row.s, d.DTE);
+        out.rows.append(row);
+    }
+    std::stable_sort(out.rows.begin(), out.rows.end(), [](const TScoreDetailRow &x, const TScoreDetailRow &y) {
+        if (x.s.BYOCD != y.s.BYOCD)
+            return x.s.BYOCD < y.s.BYOCD;
+        if (x.s.ROOMNO != y.s.ROOMNO)
+            return x.s.ROOMNO < y.s.ROOMNO;
+        if (x.NDTM != y.NDTM)
+            return x.NDTM < y.NDTM;
+        return x.s.KANA < y.s.KANA;
+    });
+}
+
+// ------------------------------------------------------------ CSV
+
+QStringList ScoreDetailCsvLines(const TScoreDetailResult &r, const TScoreDetailCond &c)
+{
+    const QString slash = QStringLiteral("yyyy/MM/dd");
+    QStringList lines;
+    lines << QStringLiteral("評価別得点別明細");
+    lines << rpt::TCsvLine()
+                 .text(QStringLiteral("【抽出日付】：") + c.days.from.toString(slash) + QStringLiteral(" ～ ") +
+                       c.days.to.toString(slash))
+                 .str();
+    lines << rpt::TCsvLine().text(QStringLiteral("【評価種別】：")).text(rpt::KindNameFull(c.days.BKSYU)).str();
+    lines << rpt::TCsvLine().text(QStringLiteral("【病棟】：")).escaped(c.wardText).str();
+    lines << rpt::TCsvLine().text(QStringLiteral("【診療科】：")).escaped(c.deptText).str();
+    if (c.mihyo)
+        lines << QStringLiteral("【未評価は集計に含まない場合はチェック】");
+    if (c.days.jogai)
+        lines << QStringLiteral("【集計除外患者も集計に含む場合はチェック】");
+    if (c.days.tai)
+        lines << QStringLiteral("【退出日（退院日・退棟日）も集計に含む場合はチェック】");
+    lines << QString();
+
+    rpt::TCsvLine h;
+    for (const char16_t *t : {u"病棟コード", u"病棟名", u"病室コード", u"病室名", u"日付", u"診療科コード", u"診療科名",
+                              u"患者番号", u"患者氏名", u"基準以上", u"備考", u"評価時刻", u"除外", u"退出"})
+        h.text(QString::fromUtf16(t));
+    const int n[3] = {r.ab.Acnt, r.ab.Bcnt, r.ab.Ccnt};
+    const char *g[3] = {"A", "B", "C"};
+    for (int k = 0; k < 3; ++k) {
+        if (n[k] <= 0)
+            continue;
+        for (int i = 1; i <= n[k]; ++i)
+            h.text(QStringLiteral("%1%2").arg(QLatin1String(g[k])).arg(i));
+        h.text(QStringLiteral("%1計").arg(QLatin1String(g[k])));
+    }
+    lines << h.str();
+
+    for (const TScoreDetailRow &row : r.rows) {
+        rpt::TCsvLine o;
+        o.num(row.s.BYOCD).escaped(row.s.BYONM).num(row.s.ROOMNO).escaped(row.s.ROOMNM);
+        o.bare(row.NDTM.date().toString(slash));
+        o.num(row.s.KACD).escaped(row.s.KANM).num(row.s.ID).escaped(row.s.NAME);
+        o.text(row.KIJO ? QStringLiteral("○") : QString());
+        o.text(row.BIKO);
+        o.text(row.INPKBN == 0 ? row.NDTM.toString(QStringLiteral("HH:mm")) : QStringLiteral("未評価"));
+        o.text(row.s.JOGAI == 1 ? QStringLiteral("除外") : QString());
+        o.text(row.TAI == 1 ? QStringLiteral("退出日") : QString());
+        if (row.INPKBN == 0) {
+            const int sums[3] = {row.Asum, row.Bsum, row.Csum};
+            for (int k = 0; k < 3; ++k) {
+                if (n[k] <= 0)
+                    continue;
+                for (int i = 0; i < n[k]; ++i)
+                    o.num(k == 0 ? row.A[i] : k == 1 ? row.B[i] : row.C[i]);
+                o.num(sums[k]);
+            }
+        }
+        lines << o.str();
+    }
+    return lines;
+}
+
+// ------------------------------------------------------------ print
+
+namespace {
+
+class TScoreDetailPrinter {
+public:
+    TScoreDetailPrinter(TplPrev &p, const TScoreDetailResult &r, const TScoreDetailCond &c, const QString &t)
+        : prev(p), res(r), cond(c), printTime(t), cols(DayItemColumns(r.ab, false))
+    {
+    }
+
+    void draw()
+    {
+        prev.FontName(kMincho);
+        prev.FontStyle(fsNone);
+        prev.LineWidth(0);
+        prev.FontSize(12);
+        prev.TextRectCC(110, 2860, 120, 190, rpt::SpacedTitle(QStringLiteral("評価別得点別明細")));
+        prev.FontSize(11);
+        const QString cond1 =
+            ToFullWidth(QStringLiteral("【Ａ項目】：") + QString::number(cond.A) + QStringLiteral("点　【Ｂ項目】：") +
+                        QString::number(cond.B) + QStringLiteral("点　【Ｃ項目】：") + QString::number(cond.C) +
+                        QStringLiteral("　【抽出日付】：") + rpt::JapaneseDate(cond.days.from) + QStringLiteral("～") +
+                        rpt::JapaneseDate(cond.days.to)) +
+            QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") + cond.deptText +
+            QStringLiteral(" ");
+        prev.TextOutLB(110, 205, cond1);
+        QString opts;
+        if (cond.days.jogai)
+            opts += QStringLiteral("（集計除外患者も集計に含む）");
+        if (cond.mihyo)
+            opts += QStringLiteral("（未評価は集計に含まない）");
+        if (cond.days.tai)
+            opts += QStringLiteral("（退出日も集計に含む）");
+        prev.FontSize(10);
+        prev.TextOutLB(110, 250, opts);
+        int y = 300;
+        if (!res.rows.isEmpty()) {
+            DrawScoreDetailHeader(y);
+            y += 50;
+        }
+        bool pageTop = true;
+        for (int i = 0; i < res.rows.size(); ++i) {
+            if (y > 1949) {
+                prev.LineWidth(2);
+                prev.Line(100, 2860, y, y);
+                prev.LineWidth(0);
+                prev.NewPage();
+                y = 200;
+                DrawScoreDetailHeader(y);
+                y += 50;
+                pageTop = true;
+            }
+            const TScoreDetailRow *above = i > 0 ? &res.rows[i - 1] : nullptr;
+            const TScoreDetailRow *below = i + 1 < res.rows.size() ? &res.rows[i + 1] : nullptr;
+            row(res.rows[i], above, below, y, pageTop);
+            pageTop = false;
+            y += 50;
+        }
+        if (y > 1949) {
+            prev.NewPage();
+            footer();
+            y = 200;
+        }
+        prev.FontSize(11);
+        prev.FontStyle(fsBold);
+        prev.TextOutRT(2860, y + 5, rpt::FormatInt(res.rows.size(), QStringLiteral("#,0")) + QStringLiteral("件"));
+        prev.FontStyle(fsNone);
+    }
+
+private:
+    void footer() { PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2860, 1960, true, 9}); }
+
+    // The caption band at y, the kind heading above it and the page footer.
+    void DrawScoreDetailHeader(int y)
+    {
+        prev.FontName(kMincho);
+        prev.FontStyle(fsNone);
+        prev.FontSize(11);
+        prev.TextOutLB(100, y - 5, rpt::EvalFormTitle(cond.days.BKSYU, qMax(1, res.R)));
+        prev.BrushStyle(bsSolid);
+        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
+        prev.FillRect(100, 2860, y, y + 50);
+        prev.BrushColor(Qt::white);
+        prev.LineWidth(2);
+        prev.RectLine(100, 2860, y, y + 50);
+        prev.LineWidth(0);
+        for (int x : kColumnLines)
+            prev.Line(x, x, y, y + 50);
+        prev.FontSize(9);
+        prev.TextRectCC(100, 270, y, y + 50, QStringLiteral("病棟"));
+        prev.TextRectCC(270, 420, y, y + 50, QStringLiteral("病室"));
+        prev.TextRectCC(420, 510, y, y + 50, QStringLiteral("日付"));
+        prev.TextRectCC(510, 570, y, y + 50, QStringLiteral("科"));
+        prev.TextRectCC(570, 750, y, y + 50, QStringLiteral("患者番号"));
+        prev.TextRectCC(750, 990, y, y + 50, QStringLiteral("氏名"));
+        prev.FontSize(6);
+        prev.TextRectCC(990, 1080, y, y + 50, QStringLiteral("基準以上"));
+        prev.TextRectCC(1080, 1145, y, y + 50, QStringLiteral("備考"));
+        prev.TextRectCC(1145, 1250, y, y + 50, QStringLiteral("評価時刻"));
+        prev.FontSize(7);
+        prev.TextRectCC(1260, 1320, y, y + 50, QStringLiteral("除外"));
+        int aTotal = 0;
+        for (const TDayItemCol &ic : cols)
+            if (ic.group == 0 && ic.n == 0)
+                aTotal = ic.x2 - ic.x1;
+        rpt::FitFontSize(prev, QStringLiteral("A15"), aTotal, 9, 6);
+        const char *g[3] = {"A", "B", "C"};
+        for (const TDayItemCol &ic : cols) {
+            if (ic.x2 <= ic.x1)
+                continue;
+            prev.Line(ic.x2, ic.x2, y, y + 50);
+            prev.TextRectCC(ic.x1, ic.x2, y, y + 50,
+                            ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
+                                 : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
+        }
+        footer();
+    }
+
+    void row(const TScoreDetailRow &r, const TScoreDetailRow *above, const TScoreDetailRow *below, int y, bool pageTop)
+    {
+        const int bot = y + 50;
+        prev.LineWidth(2);
+        prev.Line(100, 100, y, bot);
+        prev.Line(2860, 2860, y, bot);
+        prev.LineWidth(0);
+        for (int x : kColumnLines)
+            prev.Line(x, x, y, bot);
+        for (const TDayItemCol &ic : cols)
+            if (ic.x2 > ic.x1)
+                prev.Line(ic.x2, ic.x2, y, bot);
+        if (pageTop || !above || above->s.BYOCD != r.s.BYOCD) {
+            rpt::FitFontSize(prev, r.s.BYONM, 165);
+            prev.TextRectLC(105, 270, y, bot, r.s.BYONM);
+        }
+        if (pageTop || !above || above->s.ROOMNO != r.s.ROOMNO || above->s.BYOCD != r.s.BYOCD) {
+            rpt::FitFontSize(prev, r.s.ROOMNM, 155);
+            prev.TextRectLC(275, 420, y, bot, r.s.ROOMNM);
+        }
+        prev.FontSize(10);
+        prev.TextRectCC(420, 510, y, bot, r.NDTM.toString(QStringLiteral("MM/dd")));
+        prev.TextRectCC(510, 570, y, bot, r.s.KANM);
+        prev.TextRectRC(570, 745, y, bot, QString::number(r.s.ID));
+        rpt::FitFontSize(prev, r.s.NAME, 235);
+        prev.TextRectLC(755, 990, y, bot, r.s.NAME);
+        prev.FontSize(10);
+        if (r.KIJO)
+            prev.TextRectCC(990, 1080, y, bot, QStringLiteral("○"));
+        prev.FontSize(8);
+        prev.TextRectCC(1080, 1145, y, bot, r.BIKO);
+        prev.TextRectCC(1145, 1250, y, bot,
+                        r.INPKBN == 0 ? r.NDTM.toString(QStringLiteral("HH:mm")) : QStringLiteral("未評価"));
+        prev.FontSize(10);
+        if (r.TAI == 1)
+            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("退"));
+        else if (r.s.JOGAI == 1)
+            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("除"));
+        if (r.INPKBN == 0) {
+            const int n[3] = {res.ab.Acnt, res.ab.Bcnt, res.ab.Ccnt};
+            const int sums[3] = {r.Asum, r.Bsum, r.Csum};
+            for (const TDayItemCol &ic : cols) {
+                if (ic.x2 <= ic.x1)
+                    continue;
+                if (ic.n == 0) {
+                    prev.FontStyle(fsBold);
+                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
+                    prev.FontStyle(fsNone);
+                } else if (ic.n <= n[ic.group]) {
+                    const int v = ic.group == 0 ? r.A[ic.n - 1] : ic.group == 1 ? r.B[ic.n - 1] : r.C[ic.n - 1];
+                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(v));
+                }
+            }
+        }
+        if (!below || below->s.BYOCD != r.s.BYOCD) {
+            prev.LineWidth(2);
+            prev.Line(100, 2860, bot, bot);
+            prev.LineWidth(0);
+        } else if (below->s.ROOMNO == r.s.ROOMNO) {
+            prev.Line(420, 2860, bot, bot);
+        } else {
+            prev.Line(270, 2860, bot, bot);
+        }
+    }
+
+    static constexpr int kColumnLines[] = {270, 420, 510, 570, 750, 990, 1080, 1145, 1250, 1260, 1320};
+
+    TplPrev &prev;
+    const TScoreDetailResult &res;
+    const TScoreDetailCond &cond;
+    QString printTime;
+    QList<TDayItemCol> cols;
+};
+
+}  // namespace
+
+void DrawScoreDetails(TplPrev &prev, const TScoreDetailResult &r, const TScoreDetailCond &c, const QString &printTime)
+{
+    TScoreDetailPrinter(prev, r, c, printTime).draw();
+}
