@@ -107,15 +107,7 @@ QStringList ScoreDetailCsvLines(const TScoreDetailResult &r, const TScoreDetailC
     for (const char16_t *t : {u"病棟コード", u"病棟名", u"病室コード", u"病室名", u"日付", u"診療科コード", u"診療科名",
                               u"患者番号", u"患者氏名", u"基準以上", u"備考", u"評価時刻", u"除外", u"退出"})
         h.text(QString::fromUtf16(t));
-    const int n[3] = {r.ab.Acnt, r.ab.Bcnt, r.ab.Ccnt};
-    const char *g[3] = {"A", "B", "C"};
-    for (int k = 0; k < 3; ++k) {
-        if (n[k] <= 0)
-            continue;
-        for (int i = 1; i <= n[k]; ++i)
-            h.text(QStringLiteral("%1%2").arg(QLatin1String(g[k])).arg(i));
-        h.text(QStringLiteral("%1計").arg(QLatin1String(g[k])));
-    }
+    rpt::AppendItemCaptions(h, r.ab);
     lines << h.str();
 
     for (const TScoreDetailRow &row : r.rows) {
@@ -128,16 +120,8 @@ QStringList ScoreDetailCsvLines(const TScoreDetailResult &r, const TScoreDetailC
         o.text(row.INPKBN == 0 ? row.NDTM.toString(QStringLiteral("HH:mm")) : QStringLiteral("未評価"));
         o.text(row.s.JOGAI == 1 ? QStringLiteral("除外") : QString());
         o.text(row.TAI == 1 ? QStringLiteral("退出日") : QString());
-        if (row.INPKBN == 0) {
-            const int sums[3] = {row.Asum, row.Bsum, row.Csum};
-            for (int k = 0; k < 3; ++k) {
-                if (n[k] <= 0)
-                    continue;
-                for (int i = 0; i < n[k]; ++i)
-                    o.num(k == 0 ? row.A[i] : k == 1 ? row.B[i] : row.C[i]);
-                o.num(sums[k]);
-            }
-        }
+        if (row.INPKBN == 0)
+            rpt::AppendItemValues(o, r.ab, row.A, row.B, row.C, row.Asum, row.Bsum, row.Csum);
         lines << o.str();
     }
     return lines;
@@ -245,20 +229,7 @@ private:
         prev.TextRectCC(1145, 1250, y, y + 50, QStringLiteral("評価時刻"));
         prev.FontSize(7);
         prev.TextRectCC(1260, 1320, y, y + 50, QStringLiteral("除外"));
-        int aTotal = 0;
-        for (const TDayItemCol &ic : cols)
-            if (ic.group == 0 && ic.n == 0)
-                aTotal = ic.x2 - ic.x1;
-        rpt::FitFontSize(prev, QStringLiteral("A15"), aTotal, 9, 6);
-        const char *g[3] = {"A", "B", "C"};
-        for (const TDayItemCol &ic : cols) {
-            if (ic.x2 <= ic.x1)
-                continue;
-            prev.Line(ic.x2, ic.x2, y, y + 50);
-            prev.TextRectCC(ic.x1, ic.x2, y, y + 50,
-                            ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
-                                 : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
-        }
+        DrawItemCaptions(prev, cols, y, y + 50);
         footer();
     }
 
@@ -300,31 +271,10 @@ private:
             prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("退"));
         else if (r.s.JOGAI == 1)
             prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("除"));
-        if (r.INPKBN == 0) {
-            const int n[3] = {res.ab.Acnt, res.ab.Bcnt, res.ab.Ccnt};
-            const int sums[3] = {r.Asum, r.Bsum, r.Csum};
-            for (const TDayItemCol &ic : cols) {
-                if (ic.x2 <= ic.x1)
-                    continue;
-                if (ic.n == 0) {
-                    prev.FontStyle(fsBold);
-                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
-                    prev.FontStyle(fsNone);
-                } else if (ic.n <= n[ic.group]) {
-                    const int v = ic.group == 0 ? r.A[ic.n - 1] : ic.group == 1 ? r.B[ic.n - 1] : r.C[ic.n - 1];
-                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(v));
-                }
-            }
-        }
-        if (!below || below->s.BYOCD != r.s.BYOCD) {
-            prev.LineWidth(2);
-            prev.Line(100, 2860, bot, bot);
-            prev.LineWidth(0);
-        } else if (below->s.ROOMNO == r.s.ROOMNO) {
-            prev.Line(420, 2860, bot, bot);
-        } else {
-            prev.Line(270, 2860, bot, bot);
-        }
+        if (r.INPKBN == 0)
+            DrawItemValues(prev, cols, res.ab, r.A, r.B, r.C, r.Asum, r.Bsum, r.Csum, y, bot);
+        DrawRowBottom(prev, !below || below->s.BYOCD != r.s.BYOCD, below && below->s.ROOMNO == r.s.ROOMNO, 270, 420,
+                      bot);
     }
 
     static constexpr int kColumnLines[] = {270, 420, 510, 570, 750, 990, 1080, 1145, 1250, 1260, 1320};

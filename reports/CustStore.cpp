@@ -300,25 +300,7 @@ public:
                     {1145, 1250, u"評価時刻"}, {1250, 1320, u"備考"}};
         for (const auto &cp : caps)
             prev.TextRectCC(cp.x1, cp.x2, y, y + 50, QString::fromUtf16(cp.t));
-        int aTotal = 0;
-        for (const TDayItemCol &ic : cols)
-            if (ic.group == 0 && ic.n == 0)
-                aTotal = ic.x2 - ic.x1;
-        double size = 9;
-        prev.FontSize(size);
-        while (size > 6 && prev.TextWidth(QStringLiteral("A15")) > aTotal) {
-            size -= 1;
-            prev.FontSize(size);
-        }
-        const char *g[3] = {"A", "B", "C"};
-        for (const TDayItemCol &ic : cols) {
-            if (ic.x2 <= ic.x1)
-                continue;
-            prev.Line(ic.x2, ic.x2, y, y + 50);
-            prev.TextRectCC(ic.x1, ic.x2, y, y + 50,
-                            ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
-                                 : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
-        }
+        DrawItemCaptions(prev, cols, y, y + 50);
         PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2860, 1960, true, 9});
     }
 
@@ -365,31 +347,10 @@ private:
         if (!l.BIKO.isEmpty())
             prev.TextRectCC(1250, 1320, y, bot, l.BIKO);
         prev.FontSize(10);
-        if (l.INPKBN == 0) {
-            const int n[3] = {res.ab.Acnt, res.ab.Bcnt, res.ab.Ccnt};
-            const int sums[3] = {l.Asum, l.Bsum, l.Csum};
-            for (const TDayItemCol &ic : cols) {
-                if (ic.x2 <= ic.x1)
-                    continue;
-                if (ic.n == 0) {
-                    prev.FontStyle(fsBold);
-                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
-                    prev.FontStyle(fsNone);
-                } else if (ic.n <= n[ic.group]) {
-                    const int v = ic.group == 0 ? l.A[ic.n - 1] : ic.group == 1 ? l.B[ic.n - 1] : l.C[ic.n - 1];
-                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(v));
-                }
-            }
-        }
-        if (!below || below->s.BYOCD != l.s.BYOCD) {
-            prev.LineWidth(2);
-            prev.Line(100, 2860, bot, bot);
-            prev.LineWidth(0);
-        } else if (below->s.ROOMNO == l.s.ROOMNO) {
-            prev.Line(430, 2860, bot, bot);
-        } else {
-            prev.Line(270, 2860, bot, bot);
-        }
+        if (l.INPKBN == 0)
+            DrawItemValues(prev, cols, res.ab, l.A, l.B, l.C, l.Asum, l.Bsum, l.Csum, y, bot);
+        DrawRowBottom(prev, !below || below->s.BYOCD != l.s.BYOCD, below && below->s.ROOMNO == l.s.ROOMNO, 270, 430,
+                      bot);
     }
 
     TplPrev &prev;

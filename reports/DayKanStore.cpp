@@ -252,15 +252,7 @@ QStringList DayListCsvLines(const TDayKanResult &r, const TDayKanCond &c)
     for (const char16_t *t : {u"病棟コード", u"病棟名", u"病室コード", u"病室名", u"評価種別", u"診療科コード", u"診療科名",
                               u"患者番号", u"患者氏名", u"基準以上", u"有効", u"評価時刻", u"除外", u"退院"})
         h.text(QString::fromUtf16(t));
-    const int n[3] = {r.ab.Acnt, r.ab.Bcnt, r.ab.Ccnt};
-    const char *g[3] = {"A", "B", "C"};
-    for (int k = 0; k < 3; ++k) {
-        if (n[k] <= 0)
-            continue;
-        for (int i = 1; i <= n[k]; ++i)
-            h.text(QStringLiteral("%1%2").arg(QLatin1String(g[k])).arg(i));
-        h.text(QStringLiteral("%1計").arg(QLatin1String(g[k])));
-    }
+    rpt::AppendItemCaptions(h, r.ab);
     lines << h.str();
 
     for (const TDayKanLine &l : r.lines) {
@@ -282,16 +274,8 @@ QStringList DayListCsvLines(const TDayKanResult &r, const TDayKanCond &c)
                                : QString());
         o.text(l.s.JOGAI == 1 ? QStringLiteral("除外") : QString());
         o.text(l.TAI == 1 ? QStringLiteral("退出日") : QString());
-        if (l.INPKBN == 0) {
-            const int sums[3] = {l.Asum, l.Bsum, l.Csum};
-            for (int k = 0; k < 3; ++k) {
-                if (n[k] <= 0)
-                    continue;
-                for (int i = 0; i < n[k]; ++i)
-                    o.num(k == 0 ? l.A[i] : k == 1 ? l.B[i] : l.C[i]);
-                o.num(sums[k]);
-            }
-        }
+        if (l.INPKBN == 0)
+            rpt::AppendItemValues(o, r.ab, l.A, l.B, l.C, l.Asum, l.Bsum, l.Csum);
         lines << o.str();
     }
     return lines;
@@ -331,6 +315,54 @@ QList<TDayItemCol> DayItemColumns(const rpt::TABfld &ab, bool alwaysATotal)
         x += tw;
     }
     return cols;
+}
+
+void DrawItemCaptions(TplPrev &prev, const QList<TDayItemCol> &cols, int y, int bot)
+{
+    int aTotal = 0;
+    for (const TDayItemCol &ic : cols)
+        if (ic.group == 0 && ic.n == 0)
+            aTotal = ic.x2 - ic.x1;
+    rpt::FitFontSize(prev, QStringLiteral("A15"), aTotal, 9, 6);
+    const char *g[3] = {"A", "B", "C"};
+    for (const TDayItemCol &ic : cols) {
+        if (ic.x2 <= ic.x1)
+            continue;
+        prev.Line(ic.x2, ic.x2, y, bot);
+        prev.TextRectCC(ic.x1, ic.x2, y, bot,
+                        ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
+                             : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
+    }
+}
+
+void DrawItemValues(TplPrev &prev, const QList<TDayItemCol> &cols, const rpt::TABfld &ab, std::span<const int> A,
+                    std::span<const int> B, std::span<const int> C, int Asum, int Bsum, int Csum, int y, int bot)
+{
+    const int n[3] = {ab.Acnt, ab.Bcnt, ab.Ccnt};
+    const int sums[3] = {Asum, Bsum, Csum};
+    const std::span<const int> v[3] = {A, B, C};
+    for (const TDayItemCol &ic : cols) {
+        if (ic.x2 <= ic.x1)
+            continue;
+        if (ic.n == 0) {
+            prev.FontStyle(fsBold);
+            prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
+            prev.FontStyle(fsNone);
+        } else if (ic.n <= n[ic.group] && ic.n <= int(v[ic.group].size())) {
+            prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(v[ic.group][ic.n - 1]));
+        }
+    }
+}
+
+void DrawRowBottom(TplPrev &prev, bool wardEnds, bool sameRoom, int xWard, int xRoom, int bot)
+{
+    if (wardEnds) {
+        prev.LineWidth(2);
+        prev.Line(100, 2860, bot, bot);
+        prev.LineWidth(0);
+    } else {
+        prev.Line(sameRoom ? xRoom : xWard, 2860, bot, bot);
+    }
 }
 
 namespace {
@@ -413,25 +445,7 @@ public:
         prev.FontSize(7);
         prev.TextRectCC(1080, 1150, y, y + 50, QStringLiteral("有効"));
         prev.TextRectCC(1260, 1320, y, y + 50, QStringLiteral("除外"));
-        int aTotal = 0;
-        for (const TDayItemCol &ic : cols)
-            if (ic.group == 0 && ic.n == 0)
-                aTotal = ic.x2 - ic.x1;
-        double size = 9;
-        prev.FontSize(size);
-        while (size > 6 && prev.TextWidth(QStringLiteral("A15")) > aTotal) {
-            size -= 1;
-            prev.FontSize(size);
-        }
-        const char *g[3] = {"A", "B", "C"};
-        for (const TDayItemCol &ic : cols) {
-            if (ic.x2 <= ic.x1)
-                continue;
-            prev.Line(ic.x2, ic.x2, y, y + 50);
-            prev.TextRectCC(ic.x1, ic.x2, y, y + 50,
-                            ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
-                                 : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
-        }
+        DrawItemCaptions(prev, cols, y, y + 50);
         PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2860, 1960, true, 9});
     }
 
@@ -485,32 +499,10 @@ private:
             prev.TextRectCC(1150, 1260, y, bot, l.INPKBN == 1 ? QStringLiteral("外泊") : QStringLiteral("未評価"));
             prev.FontSize(10);
         }
-        if (l.INPKBN == 0) {
-            const int n[3] = {res.ab.Acnt, res.ab.Bcnt, res.ab.Ccnt};
-            const int sums[3] = {l.Asum, l.Bsum, l.Csum};
-            for (const TDayItemCol &ic : cols) {
-                if (ic.x2 <= ic.x1)
-                    continue;
-                if (ic.n == 0) {
-                    prev.FontStyle(fsBold);
-                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
-                    prev.FontStyle(fsNone);
-                } else if (ic.n <= n[ic.group]) {
-                    const int v = ic.group == 0 ? l.A[ic.n - 1] : ic.group == 1 ? l.B[ic.n - 1] : l.C[ic.n - 1];
-                    prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(v));
-                }
-            }
-        }
-        // Bottom border.
-        if (!below || below->s.BYOCD != l.s.BYOCD) {
-            prev.LineWidth(2);
-            prev.Line(100, 2860, bot, bot);
-            prev.LineWidth(0);
-        } else if (below->s.ROOMNO == l.s.ROOMNO) {
-            prev.Line(430, 2860, bot, bot);
-        } else {
-            prev.Line(270, 2860, bot, bot);
-        }
+        if (l.INPKBN == 0)
+            DrawItemValues(prev, cols, res.ab, l.A, l.B, l.C, l.Asum, l.Bsum, l.Csum, y, bot);
+        DrawRowBottom(prev, !below || below->s.BYOCD != l.s.BYOCD, below && below->s.ROOMNO == l.s.ROOMNO, 270, 430,
+                      bot);
     }
 
     QString ratio(int k) const

@@ -115,3 +115,13 @@ struct TDayItemCol {
     int n = 0;      // 0: the group total
 };
 QList<TDayItemCol> DayItemColumns(const rpt::TABfld &ab, bool alwaysATotal);
+// The caption cells of the item columns from y to bot, at the size at which
+// "A15" fits the A total's width (9 pt down to 6).
+void DrawItemCaptions(TplPrev &prev, const QList<TDayItemCol> &cols, int y, int bot);
+// A row's item values (items within the counts) and each group's sum in bold.
+void DrawItemValues(TplPrev &prev, const QList<TDayItemCol> &cols, const rpt::TABfld &ab, std::span<const int> A,
+                    std::span<const int> B, std::span<const int> C, int Asum, int Bsum, int Csum, int y, int bot);
+// The line under a list row: bold across when the next row is of another
+// ward (or there is none), else thin from xRoom when the next row has the
+// same room, from xWard when only the ward is the same.
+void DrawRowBottom(TplPrev &prev, bool wardEnds, bool sameRoom, int xWard, int xRoom, int bot);

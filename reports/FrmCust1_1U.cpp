@@ -81,18 +81,15 @@ void TFrmCust1_1::PrintList()
 
 void TFrmCust1_1::run(bool csv)
 {
-    if (!LoadEvaluations())
-        return;
-    if (aryOut.lines.isEmpty()) {
-        Ui::info(QStringLiteral("抽出対象データはありません。"), kCaption, this);
-        return;
-    }
-    rpt::RunWithHourglass(this, kCaption, [&] {
-        if (csv)
-            WriteCsv();
-        else
-            PrintList();
-    });
+    RunReport(
+        kCaption,
+        [this] { return LoadEvaluations() && RequireRows(aryOut.lines.size(), kCaption); },
+        [this, csv] {
+            if (csv)
+                WriteCsv();
+            else
+                PrintList();
+        });
 }
 
 void TFrmCust1_1::bbtnCSVClick() { run(true); }

@@ -196,9 +196,7 @@ void TFrmCust1_2::PrintList()
 
 void TFrmCust1_2::run(bool csv)
 {
-    if (!CheckConditions() || !LoadScoreDetails())
-        return;
-    rpt::RunWithHourglass(this, kCaption, [&] {
+    RunReport(kCaption, [this] { return CheckConditions() && LoadScoreDetails(); }, [this, csv] {
         if (csv)
             WriteCsv();
         else

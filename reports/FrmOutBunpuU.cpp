@@ -96,9 +96,7 @@ void TFrmOutBunpu::PrintList()
 
 void TFrmOutBunpu::run(bool csv)
 {
-    if (!CheckPeriod() || !LoadDistribution())
-        return;
-    rpt::RunWithHourglass(this, kCaption, [&] {
+    RunReport(kCaption, [this] { return CheckPeriod() && LoadDistribution(); }, [this, csv] {
         if (csv)
             WriteCsv();
         else

@@ -84,18 +84,15 @@ void TFrmOutDayKan::PrintList()
 
 void TFrmOutDayKan::run(bool csv)
 {
-    if (!LoadEvaluations())
-        return;
-    if (aryOut.lines.isEmpty()) {
-        Ui::info(QStringLiteral("抽出対象データはありません。"), kCaption, this);
-        return;
-    }
-    rpt::RunWithHourglass(this, kCaption, [&] {
-        if (csv)
-            WriteCsv();
-        else
-            PrintList();
-    });
+    RunReport(
+        kCaption,
+        [this] { return LoadEvaluations() && RequireRows(aryOut.lines.size(), kCaption); },
+        [this, csv] {
+            if (csv)
+                WriteCsv();
+            else
+                PrintList();
+        });
 }
 
 void TFrmOutDayKan::bbtnCSVClick() { run(true); }

@@ -74,11 +74,8 @@ void TFrmOutKikanKan::WriteCsv()
 
 void TFrmOutKikanKan::bbtnCSVClick()
 {
-    if (!CheckPeriod() || !LoadEvaluations())
-        return;
-    if (aryOut.lines.isEmpty()) {
-        Ui::info(QStringLiteral("抽出対象データはありません。"), kCaption, this);
-        return;
-    }
-    rpt::RunWithHourglass(this, kCaption, [this] { WriteCsv(); });
+    RunReport(
+        kCaption,
+        [this] { return CheckPeriod() && LoadEvaluations() && RequireRows(aryOut.lines.size(), kCaption); },
+        [this] { WriteCsv(); });
 }

@@ -214,9 +214,7 @@ void TFrmOutKnjHyouka::PrintList()
 
 void TFrmOutKnjHyouka::run(bool csv)
 {
-    if (!CheckConditions() || !LoadEvaluations())
-        return;
-    rpt::RunWithHourglass(this, kCaption, [&] {
+    RunReport(kCaption, [this] { return CheckConditions() && LoadEvaluations(); }, [this, csv] {
         if (csv)
             WriteCsv();
         else

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ui/Ui.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -239,6 +240,21 @@ void TFrmReportDlg::showEvent(QShowEvent *e)
     if (!e->spontaneous())
         FormShow();
     TFrmOBaseDlg::showEvent(e);
+}
+
+void TFrmReportDlg::RunReport(const QString &caption, const std::function<bool()> &prepare,
+                              const std::function<void()> &output)
+{
+    if (prepare())
+        rpt::RunWithHourglass(this, caption, output);
+}
+
+bool TFrmReportDlg::RequireRows(qsizetype count, const QString &caption)
+{
+    if (count > 0)
+        return true;
+    Ui::info(QStringLiteral("抽出対象データはありません。"), caption, this);
+    return false;
 }
 
 // ------------------------------------------------------------ conditions

@@ -13,6 +13,7 @@
 #include "widgets/plDateEdit.h"
 
 #include <QDate>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -96,6 +97,16 @@ public:
     // Start and end of the period (the single date for both on a one-day screen).
     QDate FromDate() const;
     QDate ToDate() const;
+
+    // One run of a report: `prepare` (checks and loading; false after its
+    // own message), then `output` (the CSV or the pages) under the hourglass,
+    // a failure shown captioned `caption`.
+    void RunReport(const QString &caption, const std::function<bool()> &prepare,
+                   const std::function<void()> &output);
+
+    // False after the information "抽出対象データはありません。" when a run
+    // found no row.
+    bool RequireRows(qsizetype count, const QString &caption);
 
     // Pieces of InitConditions.
     void SetUpPrinter(TPrinterOrientation o);

@@ -94,15 +94,7 @@ QStringList PeriodListCsvLines(const TKikanKanResult &r, const TKikanKanCond &c)
                               u"診療科名", u"患者番号", u"患者氏名", u"基準1以上", u"基準2以上", u"基準以上", u"有効",
                               u"評価時刻", u"除外", u"退院"})
         h.text(QString::fromUtf16(t));
-    const int n[3] = {r.ab.Acnt, r.ab.Bcnt, r.ab.Ccnt};
-    const char *g[3] = {"A", "B", "C"};
-    for (int k = 0; k < 3; ++k) {
-        if (n[k] <= 0)
-            continue;
-        for (int i = 1; i <= n[k]; ++i)
-            h.text(QStringLiteral("%1%2").arg(QLatin1String(g[k])).arg(i));
-        h.text(QStringLiteral("%1計").arg(QLatin1String(g[k])));
-    }
+    rpt::AppendItemCaptions(h, r.ab);
     lines << h.str();
 
     // Criterion columns by the kind and revision of the period.
@@ -127,16 +119,8 @@ QStringList PeriodListCsvLines(const TKikanKanResult &r, const TKikanKanCond &c)
                                : QStringLiteral("未評価"));
         o.text(l.s.JOGAI == 1 ? QStringLiteral("除外") : QString());
         o.text(l.TAI == 1 ? QStringLiteral("退出日") : QString());
-        if (l.INPKBN == 0) {
-            const int sums[3] = {l.Asum, l.Bsum, l.Csum};
-            for (int g2 = 0; g2 < 3; ++g2) {
-                if (n[g2] <= 0)
-                    continue;
-                for (int i = 0; i < n[g2]; ++i)
-                    o.num(g2 == 0 ? l.A[i] : g2 == 1 ? l.B[i] : l.C[i]);
-                o.num(sums[g2]);
-            }
-        }
+        if (l.INPKBN == 0)
+            rpt::AppendItemValues(o, r.ab, l.A, l.B, l.C, l.Asum, l.Bsum, l.Csum);
         lines << o.str();
     }
     return lines;

@@ -526,6 +526,34 @@ TCsvLine &TCsvLine::bare(const QString &s)
     return *this;
 }
 
+void AppendItemCaptions(TCsvLine &h, const TABfld &ab)
+{
+    const int n[3] = {ab.Acnt, ab.Bcnt, ab.Ccnt};
+    const char *g[3] = {"A", "B", "C"};
+    for (int k = 0; k < 3; ++k) {
+        if (n[k] <= 0)
+            continue;
+        for (int i = 1; i <= n[k]; ++i)
+            h.text(QStringLiteral("%1%2").arg(QLatin1String(g[k])).arg(i));
+        h.text(QStringLiteral("%1計").arg(QLatin1String(g[k])));
+    }
+}
+
+void AppendItemValues(TCsvLine &o, const TABfld &ab, std::span<const int> A, std::span<const int> B,
+                      std::span<const int> C, int Asum, int Bsum, int Csum)
+{
+    const int n[3] = {ab.Acnt, ab.Bcnt, ab.Ccnt};
+    const std::span<const int> v[3] = {A, B, C};
+    const int sums[3] = {Asum, Bsum, Csum};
+    for (int k = 0; k < 3; ++k) {
+        if (n[k] <= 0)
+            continue;
+        for (int i = 0; i < n[k] && i < int(v[k].size()); ++i)
+            o.num(v[k][i]);
+        o.num(sums[k]);
+    }
+}
+
 bool SaveCsvLines(const QString &fileName, const QStringList &lines, QString *error)
 {
     const codec::EncodeResult enc = codec::linesToCp932(lines);

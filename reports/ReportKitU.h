@@ -17,6 +17,7 @@
 
 #include <exception>
 #include <functional>
+#include <span>
 
 class QWidget;
 class TplPrev;
@@ -194,6 +195,12 @@ public:
 private:
     QStringList m_cells;
 };
+
+// The item captions "A1".."An", "A計" (then B, C) of each group with items.
+void AppendItemCaptions(TCsvLine &h, const TABfld &ab);
+// The item values of each group with items, each followed by its sum.
+void AppendItemValues(TCsvLine &o, const TABfld &ab, std::span<const int> A, std::span<const int> B,
+                      std::span<const int> C, int Asum, int Bsum, int Csum);
 
 enum class TCsvResult { Written, Cancelled, Failed };
 // Asks for the file (proposed name, Windows-style filter "説明 (*.csv)|*.csv"),
