@@ -162,12 +162,7 @@ QStringList CustDayListCsvLines(const TCustDayResult &r, const TDayKanCond &c)
     QStringList lines;
     lines << QStringLiteral("日別患者評価一覧");
     lines << rpt::TCsvLine().escaped(QStringLiteral("【抽出日付】:") + c.day.toString(QStringLiteral("yyyy/MM/dd"))).str();
-    lines << rpt::TCsvLine().text(QStringLiteral("【評価種別】：")).text(rpt::KindNameFull(c.BKSYU)).str();
-    lines << rpt::TCsvLine().text(QStringLiteral("【病棟】：")).escaped(c.wardText).str();
-    if (c.jogai)
-        lines << QStringLiteral("【評価集計除外患者チェック対象期間は除く】");
-    lines << rpt::TCsvLine().text(QStringLiteral("【診療科】：")).escaped(c.deptText).str();
-    lines << QString();
+    lines << rpt::ListConditionLines(c.BKSYU, c.wardText, c.deptText, c.jogai);
     rpt::TCsvLine h;
     for (const char16_t *t : {u"病棟コード", u"病棟名", u"病室コード", u"病室名", u"評価種別", u"診療科コード", u"診療科名",
                               u"患者番号", u"患者氏名", u"基準以上", u"有効", u"評価時刻", u"備考", u"退院"})

@@ -82,12 +82,7 @@ QStringList PeriodListCsvLines(const TKikanKanResult &r, const TKikanKanCond &c)
                  .text(QStringLiteral("～"))
                  .bare(c.to.toString(slash))
                  .str();
-    lines << rpt::TCsvLine().text(QStringLiteral("【評価種別】：")).text(rpt::KindNameFull(c.BKSYU)).str();
-    lines << rpt::TCsvLine().text(QStringLiteral("【病棟】：")).escaped(c.wardText).str();
-    if (c.jogai)
-        lines << QStringLiteral("【評価集計除外患者チェック対象期間は除く】");
-    lines << rpt::TCsvLine().text(QStringLiteral("【診療科】：")).escaped(c.deptText).str();
-    lines << QString();
+    lines << rpt::ListConditionLines(c.BKSYU, c.wardText, c.deptText, c.jogai);
 
     rpt::TCsvLine h;
     for (const char16_t *t : {u"日付", u"病棟コード", u"病棟名", u"病室コード", u"病室名", u"評価種別", u"診療科コード",

@@ -526,6 +526,18 @@ TCsvLine &TCsvLine::bare(const QString &s)
     return *this;
 }
 
+QStringList ListConditionLines(int BKSYU, const QString &wardText, const QString &deptText, bool jogai)
+{
+    QStringList lines;
+    lines << TCsvLine().text(QStringLiteral("【評価種別】：")).text(KindNameFull(BKSYU)).str();
+    lines << TCsvLine().text(QStringLiteral("【病棟】：")).escaped(wardText).str();
+    if (jogai)
+        lines << QStringLiteral("【評価集計除外患者チェック対象期間は除く】");
+    lines << TCsvLine().text(QStringLiteral("【診療科】：")).escaped(deptText).str();
+    lines << QString();
+    return lines;
+}
+
 void AppendItemCaptions(TCsvLine &h, const TABfld &ab)
 {
     const int n[3] = {ab.Acnt, ab.Bcnt, ab.Ccnt};

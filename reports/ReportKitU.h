@@ -196,6 +196,10 @@ private:
     QStringList m_cells;
 };
 
+// The condition lines of the list reports after their period: the kind,
+// the ward, the exclusion line when excluded stays are left out, the
+// department, and the empty line before the header.
+QStringList ListConditionLines(int BKSYU, const QString &wardText, const QString &deptText, bool jogai);
 // The item captions "A1".."An", "A計" (then B, C) of each group with items.
 void AppendItemCaptions(TCsvLine &h, const TABfld &ab);
 // The item values of each group with items, each followed by its sum.
