@@ -1,6 +1,6 @@
 #include "Reports3Fixture.h"
 
-#include "../reports/Golden.h"
+#include "Golden.h"
 #include "ReportKitU.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"

@@ -21,7 +21,7 @@ class QPushButton;
 class TplPrev;
 class UiScript;
 
-#include "../reports/Golden.h"
+#include "Golden.h"
 
 namespace reports3 {
 
