@@ -1,0 +1,7 @@
+#include "SummaryLinksU.h"
+
+TSummaryLinks &SummaryLinks()
+{
+    static TSummaryLinks links;
+    return links;
+}
