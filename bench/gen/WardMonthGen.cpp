@@ -1,26 +1,11 @@
 #include "WardMonthGen.h"
 
+#include "Lcg.h"
 #include "Seed.h"
 
 namespace bench {
 
 namespace {
-
-// A small linear congruential generator: the same numbers on every platform
-// (the standard distributions are not portable).
-class Lcg {
-public:
-    explicit Lcg(unsigned seed) : m_state(seed * 2654435761u + 1u) {}
-    int below(int n)
-    {
-        m_state = m_state * 1103515245u + 12345u;
-        return int((m_state >> 8) % unsigned(n));
-    }
-    bool chance(int percent) { return below(100) < percent; }
-
-private:
-    unsigned m_state;
-};
 
 QString at(const QDate &d, const char *time)
 {
