@@ -360,7 +360,7 @@ void LoadBreakdownFields(db::Connection &c, TEfState &st, bool cOnly, const QDat
     q.setInt(QStringLiteral("BKSYU"), 0);
     q.setStr(QStringLiteral("DTE"), ymd(day));
     for (q.open(); !q.eof(); q.next()) {
-        TUFld f;
+        TEfUFld f;
         f.AB = q.asInt(QStringLiteral("AB"));
         f.HYNO = q.asInt(QStringLiteral("HYNO"));
         f.POS = q.asInt(QStringLiteral("POS"));
@@ -368,7 +368,7 @@ void LoadBreakdownFields(db::Connection &c, TEfState &st, bool cOnly, const QDat
     }
 }
 
-int FindBreakdownIndex(const QVector<TUFld> &list, int AB, int HYNO, int POS)
+int FindBreakdownIndex(const QVector<TEfUFld> &list, int AB, int HYNO, int POS)
 {
     for (int i = 0; i < list.size(); ++i)
         if (list[i].AB == AB && list[i].HYNO == HYNO && list[i].POS == POS)
@@ -385,14 +385,14 @@ void InsertOperationRecord(db::Connection &c, QVector<TCItemEvent> &records, con
 namespace {
 
 // Sets flag UNO (1..13) of the C group (HYNO, POS) when the list has it.
-void setSubItem(QVector<TUFld> &list, int HYNO, int POS, int UNO)
+void setSubItem(QVector<TEfUFld> &list, int HYNO, int POS, int UNO)
 {
     const int i = FindBreakdownIndex(list, 2, HYNO, POS);
     if (i >= 0 && UNO >= 1 && UNO <= 13)
         list[i].USTS[UNO - 1] = 1;
 }
 
-TCItemEvent makeRecord(int ID, const QDate &day, int HYNO, const QVector<TUFld> &list)
+TCItemEvent makeRecord(int ID, const QDate &day, int HYNO, const QVector<TEfUFld> &list)
 {
     TCItemEvent ev;
     ev.ID = ID;
@@ -400,7 +400,7 @@ TCItemEvent makeRecord(int ID, const QDate &day, int HYNO, const QVector<TUFld> 
     const int n = HYNO / 10;
     if (n >= 1 && n <= 9)
         ev.C[n - 1] = 1;
-    for (const TUFld &f : list) {
+    for (const TEfUFld &f : list) {
         TCItemEvent::TSub s;
         s.HYNO = f.HYNO;
         s.POS = f.POS;
@@ -479,7 +479,7 @@ void RebuildOperationRecords(db::Connection &c, TEfState &st, TEfProgress &p)
                 LoadBreakdownFields(c, st, true, day);
                 listDay = day;
             }
-            for (TUFld &f : st.FaryUFld)
+            for (TEfUFld &f : st.FaryUFld)
                 f.USTS.fill(0);
             open = true;
             gID = ID;

@@ -22,8 +22,9 @@
 // The 13 sub-item flags U01..U13 of one option.
 using TrecUFld = std::array<int, 13>;
 
-// One sub-item group of the general-ward item set with its flags.
-struct TUFld {
+// One sub-item group of the general-ward item set with its flags (its own
+// name: the input form has a TUFld of another shape in the same program).
+struct TEfUFld {
     int AB = 0;    // 0 A item, 2 C item
     int HYNO = 0;  // item number × 10
     int POS = 0;   // option position
@@ -61,7 +62,7 @@ struct TEfState {
     QDate STRDTE, ENDDTE;  // the EF period: first and last staged execution day
     QStringList ErrLog;   // leave mismatches found by the sweep
 
-    QVector<TUFld> FaryUFld;  // C sub-item groups of the record being built
+    QVector<TEfUFld> FaryUFld;  // C sub-item groups of the record being built
 };
 
 // ------------------------------------------------------------ errors
@@ -130,7 +131,7 @@ void LoadEFFiles(db::Connection &c, const TEfState &st, const TEfFiles &files, T
 // groups only. A day without groups gives an empty list.
 void LoadBreakdownFields(db::Connection &c, TEfState &st, bool cOnly, const QDate &day);
 // Index of the first entry with (AB, HYNO, POS); -1 when none.
-int FindBreakdownIndex(const QVector<TUFld> &list, int AB, int HYNO, int POS);
+int FindBreakdownIndex(const QVector<TEfUFld> &list, int AB, int HYNO, int POS);
 
 // Writes the C records (one flag set, a D_OPEDTU row per C group of its
 // day) with the next event numbers, through the C-item event writer.
