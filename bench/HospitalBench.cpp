@@ -104,6 +104,12 @@ QStringList rowCountsIn(const QString &service)
     return out;
 }
 
+QStringList sorted(QStringList l)
+{
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
 void dropDatabase(const QString &name)
 {
     testsupport::PgHarness::instance().psql(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE %1").arg(name));
@@ -396,11 +402,10 @@ TEST_F(HospitalBench, HospitalPaths)
                            .arg(r[d.fieldIndex(QStringLiteral("NAME"))].toString(),
                                 r[d.fieldIndex(QStringLiteral("ROOMNM"))].toString())
                            .arg(r[d.fieldIndex(QStringLiteral("GAIHAKU"))].toInt());
-            std::sort(out.begin(), out.end());
-            return out;
+            return sorted(out);
         };
         const TFigures limit = [&] {
-            QStringList out = linesOf(
+            return sorted(linesOf(
                 conn(),
                 QStringLiteral(
                     "SELECT D.\"NTKNO\", Z.\"NAME\", R.\"ROOMNM\","
@@ -416,9 +421,7 @@ TEST_F(HospitalBench, HospitalPaths)
                     for (const char *p : {"D", "D2", "D3", "D4"})
                         q.setStr(QString::fromLatin1(p), dayText(mid));
                     q.setInt(QStringLiteral("W"), big);
-                });
-            std::sort(out.begin(), out.end());
-            return out;
+                }));
         };
         TTimedPath p = TimePath(QStringLiteral("daily selection list"), QStringLiteral("%1-bed ward, one day").arg(bigBeds),
                                 R, run, limit);
@@ -451,11 +454,10 @@ TEST_F(HospitalBench, HospitalPaths)
                 }
                 out << QStringLiteral("%1|%2|%3").arg(d.value(row, QStringLiteral("NTKNO")).toInt()).arg(valid).arg(leave);
             }
-            std::sort(out.begin(), out.end());
-            return out;
+            return sorted(out);
         };
         const TFigures limit = [&] {
-            QStringList out = linesOf(
+            return sorted(linesOf(
                 conn(),
                 QStringLiteral(
                     "WITH S AS (SELECT D.\"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" D"
@@ -475,9 +477,7 @@ TEST_F(HospitalBench, HospitalPaths)
                     q.setStr(QStringLiteral("F2"), dayText(month));
                     q.setStr(QStringLiteral("L"), dayText(monthEnd));
                     q.setStr(QStringLiteral("L2"), dayText(monthEnd));
-                });
-            std::sort(out.begin(), out.end());
-            return out;
+                }));
         };
         TTimedPath p = TimePath(QStringLiteral("monthly grid"), QStringLiteral("%1-bed ward, one month").arg(bigBeds), R,
                                 run, limit);
