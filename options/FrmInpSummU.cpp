@@ -204,6 +204,8 @@ QComboBox *TFrmInpSumm::textList(QWidget *parent, const QString &column, const Q
 {
     auto *b = new QComboBox(parent);
     b->setObjectName(QStringLiteral("cmb") + column);
+    b->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    b->setMinimumContentsLength(6);
     b->setEditable(true);
     b->setInsertPolicy(QComboBox::NoInsert);
     b->addItems(items);
@@ -220,6 +222,7 @@ QLineEdit *TFrmInpSumm::edit(QWidget *parent, const QString &column, int limit)
     auto *e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("edt") + column);
     e->setMaxLength(limit);
+    e->setMinimumWidth(limit > 16 ? 130 : 80);
     m_fields.insert(column, {FieldKind::Edit, e, limit});
     m_order << column;
     return e;
@@ -239,6 +242,7 @@ peoplekit::TCheckedDate *TFrmInpSumm::careDate(QWidget *parent, const QString &c
 {
     auto *d = new peoplekit::TCheckedDate(parent);
     d->setObjectName(QStringLiteral("dtp") + column);
+    d->edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     m_fields.insert(column, {FieldKind::Date, d, 0});
     m_order << column;
     return d;
@@ -276,7 +280,8 @@ public:
     Rows(QGroupBox *box, QLabel *mark, int perRow) : m_box(box), m_grid(new QGridLayout(box)), m_perRow(perRow)
     {
         m_grid->addWidget(mark, 0, 2 * perRow, Qt::AlignRight | Qt::AlignTop);
-        m_grid->setColumnStretch(2 * perRow - 1, 1);
+        for (int c = 1; c < 2 * perRow; c += 2)
+            m_grid->setColumnStretch(c, 1);
     }
     // Adds a pair; returns the caption label.
     QLabel *add(const QString &text, QWidget *w, int span = 1)
