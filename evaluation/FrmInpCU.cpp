@@ -4,6 +4,7 @@
 #include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "FrmMainSelectU.h"
+#include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/ShineSpeedButton.h"
@@ -57,13 +58,8 @@ TFrmInpC::TFrmInpC(QWidget *owner) : TFrmOBase(owner)
         l->setMinimumWidth(90);
         return l;
     };
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
+    nedtID = PatientNumberEdit(pnlClient);
+    sbSrc = PatientSearchButton(pnlClient, "sbSrc");
     lblANKNM = value("lblANKNM");
     lblKANNM = value("lblKANNM");
     lblBIRTH = value("lblBIRTH");

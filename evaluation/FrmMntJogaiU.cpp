@@ -5,6 +5,7 @@
 #include "ExclusionStore.h"
 #include "FrmMainMenuU.h"
 #include "FrmMainSelectU.h"
+#include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/NumberEdit.h"
@@ -41,10 +42,7 @@ TFrmMntJogai::TFrmMntJogai(QWidget *owner) : TFrmOBase(owner)
     root->setContentsMargins(12, 8, 12, 8);
     auto *head = new QGridLayout;
     head->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient), 0, 0);
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
+    nedtID = PatientNumberEdit(pnlClient, 100);
     head->addWidget(nedtID, 0, 1);
     bbtnSrcKanja = new QPushButton(QStringLiteral("患者検索"), pnlClient);
     bbtnSrcKanja->setObjectName(QStringLiteral("bbtnSrcKanja"));

@@ -6,6 +6,7 @@
 #include "FrmInpCU.h"
 #include "FrmMainMenuU.h"
 #include "FrmMainSelectU.h"
+#include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/NumberEdit.h"
@@ -48,13 +49,8 @@ TFrmSelInpC::TFrmSelInpC(QWidget *owner) : TFrmOBase(owner)
     auto *root = new QVBoxLayout(pnlClient);
     auto *head = new QGridLayout;
     root->addLayout(head);
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
+    nedtID = PatientNumberEdit(pnlClient);
+    sbSrc = PatientSearchButton(pnlClient, "sbSrc");
     head->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient), 0, 0);
     head->addWidget(nedtID, 0, 1);
     head->addWidget(sbSrc, 0, 2);

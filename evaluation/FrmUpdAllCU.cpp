@@ -5,6 +5,7 @@
 #include "EvalRulesU.h"
 #include "FrmMainMenuU.h"
 #include "FrmOutChkCU.h"
+#include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
@@ -32,10 +33,7 @@ TFrmUpdAllC::TFrmUpdAllC(QWidget *owner) : TFrmOBase(owner)
     root->addLayout(citemform::periodRow(pnlClient, dtpDteF, dtpDteT));
     auto *idRow = new QHBoxLayout;
     idRow->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient));
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
+    nedtID = PatientNumberEdit(pnlClient);
     idRow->addWidget(nedtID);
     lblNAME = new QLabel(QStringLiteral("全件対象"), pnlClient);
     lblNAME->setObjectName(QStringLiteral("lblNAME"));

@@ -4,6 +4,7 @@
 #include "EvalFormKit.h"
 #include "FrmMainMenuU.h"
 #include "FrmSrcKanjaU.h"
+#include "PatientNumberU.h"
 #include "print/PageFooter.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
@@ -37,10 +38,7 @@ TFrmOutKnjHyouka::TFrmOutKnjHyouka(QWidget *owner)
 {
     setObjectName(QStringLiteral("FrmOutKnjHyouka"));
     auto *patient = new QGridLayout;
-    nedtID = new TNumberEdit(Panel2);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
+    nedtID = PatientNumberEdit(Panel2, 100);
     nedtID->setToolTip(QStringLiteral("患者番号を入力してください。"));
     sbSrc = new QPushButton(QStringLiteral("患者検索"), Panel2);
     sbSrc->setObjectName(QStringLiteral("sbSrc"));

@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "EvalFormKit.h"
 #include "FrmSrcKanjaU.h"
+#include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
@@ -42,14 +43,8 @@ TFrmInpTani::TFrmInpTani(QWidget *owner) : TFrmOBase(owner)
     client->addLayout(grid);
     int row = 0;
 
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(110);
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
+    nedtID = PatientNumberEdit(pnlClient, 110);
+    sbSrc = PatientSearchButton(pnlClient, "sbSrc");
     auto *idBox = new QHBoxLayout;
     idBox->addWidget(nedtID);
     idBox->addWidget(sbSrc);
