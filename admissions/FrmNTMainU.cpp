@@ -3,6 +3,7 @@
 #include "CancelStayU.h"
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListFilterU.h"
 #include "FrmDispInfoU.h"
 #include "FrmInpNyuU.h"
 #include "FrmInpTaiU.h"
@@ -138,56 +139,8 @@ TFrmNTMain::TFrmNTMain(QWidget *owner) : TFrmOBaseDlg(owner)
     client->setContentsMargins(6, 6, 6, 4);
     client->setSpacing(4);
 
-    auto *filters = new QGridLayout;
-    filters->setHorizontalSpacing(6);
-    cmbKa = new QComboBox(pnlClient);
-    cmbKa->setObjectName(QStringLiteral("cmbKa"));
-    cmbKa->setMinimumWidth(150);
-    cmbByo = new QComboBox(pnlClient);
-    cmbByo->setObjectName(QStringLiteral("cmbByo"));
-    cmbByo->setMinimumWidth(150);
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
-    dtpDte = new TplDateEdit(pnlClient);
-    dtpDte->setObjectName(QStringLiteral("dtpDte"));
-    dtpDte->setAllowEmpty(false);
-    dtpDte->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
-    dtpDte->setFixedWidth(150);
-    const evalform::TDayButtons days = evalform::dayButtons(pnlClient);
-    btnFBef = days.bef;
-    btnFToday = days.today;
-    btnFAft = days.aft;
-    bbtnRequery = new QPushButton(QStringLiteral("最新の情報に更新"), pnlClient);
-    bbtnRequery->setObjectName(QStringLiteral("bbtnRequery"));
-    bbtnRequery->setAutoDefault(false);
-
-    filters->addWidget(new QLabel(QStringLiteral("診療科"), pnlClient), 0, 0);
-    filters->addWidget(cmbKa, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("病　棟"), pnlClient), 0, 2);
-    filters->addWidget(cmbByo, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient), 0, 4);
-    auto *idBox = new QHBoxLayout;
-    idBox->addWidget(nedtID);
-    idBox->addWidget(sbSrc);
-    filters->addLayout(idBox, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("対象日付"), pnlClient), 1, 0);
-    auto *dateBox = new QHBoxLayout;
-    dateBox->addWidget(dtpDte);
-    dateBox->addWidget(btnFBef);
-    dateBox->addWidget(btnFToday);
-    dateBox->addWidget(btnFAft);
-    dateBox->addSpacing(12);
-    dateBox->addWidget(bbtnRequery);
-    dateBox->addStretch(1);
-    filters->addLayout(dateBox, 1, 1, 1, 5);
-    filters->setColumnStretch(6, 1);
-    client->addLayout(filters);
+    evalform::dayFilterStrip(pnlClient, client, "sbSrc", QStringLiteral("対象日付"), "bbtnRequery",
+                             {cmbKa, cmbByo, nedtID, sbSrc, dtpDte, btnFBef, btnFToday, btnFAft, bbtnRequery});
 
     auto *checks = new QHBoxLayout;
     cbNOnly = new QCheckBox(QStringLiteral("対象日付時点入院中患者のみ表示"), pnlClient);
@@ -198,14 +151,7 @@ TFrmNTMain::TFrmNTMain(QWidget *owner) : TFrmOBaseDlg(owner)
     cbJogai->setObjectName(QStringLiteral("cbJogai"));
     for (QCheckBox *c : {cbNOnly, cbTTno, cbJogai})
         checks->addWidget(c);
-    checks->addStretch(1);
-    checks->addWidget(new QLabel(QStringLiteral("表示件数"), pnlClient));
-    lblKENSU = new QLabel(pnlClient);
-    lblKENSU->setObjectName(QStringLiteral("lblKENSU"));
-    lblKENSU->setMinimumWidth(60);
-    lblKENSU->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    checks->addWidget(lblKENSU);
-    client->addLayout(checks);
+    lblKENSU = evalform::countRow(pnlClient, client, checks);
 
     dbgMei = new TDBGridEx(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
@@ -320,17 +266,13 @@ void TFrmNTMain::InitAdmissionList()
 
     const TNTMainSettings s = ReadNTMainSettings();
     m_canAdmit = true;
-    evalform::fillCodeCombo(cmbKa,
-                            QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""),
-                            QStringLiteral("KACD"), QStringLiteral("KANM"));
+    evalform::fillKaCombo(cmbKa);
     if (cmbKa->count() <= 1) {
         Ui::warn(QStringLiteral("診療科が登録されていません。診療科の登録をお願いします。"), kCaption, this);
         m_canAdmit = false;
     }
     evalform::selectByCode(cmbKa, s.KA);
-    evalform::fillCodeCombo(cmbByo,
-                            QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""),
-                            QStringLiteral("BYOCD"), QStringLiteral("BYONM"));
+    evalform::fillByoCombo(cmbByo);
     if (cmbByo->count() <= 1) {
         Ui::warn(QStringLiteral("入院可能な病棟が登録されていません。病棟の登録をお願いします。"), kCaption, this);
         m_canAdmit = false;
@@ -569,9 +511,7 @@ void TFrmNTMain::keyPressEvent(QKeyEvent *e)
 
 void TFrmNTMain::setListDate(const QDate &d)
 {
-    m_settingDate = true;
-    dtpDte->setDate(d);
-    m_settingDate = false;
+    evalform::setDateQuietly(dtpDte, d, m_settingDate);
 }
 
 void TFrmNTMain::applyDateEnabling()
@@ -590,31 +530,25 @@ void TFrmNTMain::cbNOnlyClick()
 
 void TFrmNTMain::btnFBefClick()
 {
-    if (!dtpDte->isEnabled())
-        return;
-    setListDate(dtpDte->date().addDays(-1));
-    reloadFromTrigger();
+    stepDay(-1);
 }
 
 void TFrmNTMain::btnFTodayClick()
 {
-    if (!dtpDte->isEnabled())
-        return;
-    try {
-        setListDate(GetServerNow().date());
-    } catch (const std::exception &ex) {
-        evalform::showFailure(ex, this);
-        return;
-    }
-    reloadFromTrigger();
+    stepDay(0);
 }
 
 void TFrmNTMain::btnFAftClick()
 {
+    stepDay(1);
+}
+
+void TFrmNTMain::stepDay(int days)
+{
+    // The day is off while the list is not of one day.
     if (!dtpDte->isEnabled())
         return;
-    setListDate(dtpDte->date().addDays(1));
-    reloadFromTrigger();
+    evalform::stepListDay(dtpDte, dtpDte->date(), days, m_settingDate, this, [this] { reloadFromTrigger(); });
 }
 
 void TFrmNTMain::sbSrcClick()

@@ -109,6 +109,8 @@ private:
     void requeryKeepView();
     void applyDateEnabling();
     void setListDate(const QDate &d);
+    // 前日 / 本日 / 翌日: days -1, 0 (the server's today), 1.
+    void stepDay(int days);
     bool hasCurrentRow() const;
     QVariant currentValue(const QString &field) const;
     QVariant rowStyle(int row, int role) const;

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListFilterU.h"
 #include "FrmInpHyoukaU.h"
 #include "FrmMainMenuU.h"
 #include "FrmMainSelectU.h"
@@ -87,57 +88,29 @@ TFrmMainSelect2::TFrmMainSelect2(QWidget *owner) : TFrmOBase(owner)
     client->setContentsMargins(6, 6, 6, 4);
     client->setSpacing(4);
 
-    auto *filters = new QGridLayout;
-    filters->setHorizontalSpacing(6);
-    cmbKa = new QComboBox(pnlClient);
-    cmbKa->setObjectName(QStringLiteral("cmbKa"));
-    cmbKa->setMinimumWidth(150);
-    cmbByo = new QComboBox(pnlClient);
-    cmbByo->setObjectName(QStringLiteral("cmbByo"));
-    cmbByo->setMinimumWidth(150);
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
-    spbSrcKanja = new QToolButton(pnlClient);
-    spbSrcKanja->setObjectName(QStringLiteral("spbSrcKanja"));
-    spbSrcKanja->setText(QStringLiteral("患者検索"));
-    pdeYM = new TplYearMonthEdit(pnlClient);
-    pdeYM->setObjectName(QStringLiteral("pdeYM"));
-    pdeYM->setFixedWidth(130);
     auto monthButton = [this](const char *name, const QString &caption) {
         auto *b = new QPushButton(caption, pnlClient);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         return b;
     };
-    btnMBef = monthButton("btnMBef", QStringLiteral("前月"));
-    btnMToday = monthButton("btnMToday", QStringLiteral("当月"));
-    btnMAft = monthButton("btnMAft", QStringLiteral("翌月"));
-    bbtnRefresh = monthButton("bbtnRefresh", QStringLiteral("最新の情報に更新"));
-
-    filters->addWidget(new QLabel(QStringLiteral("診療科"), pnlClient), 0, 0);
-    filters->addWidget(cmbKa, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("病　棟"), pnlClient), 0, 2);
-    filters->addWidget(cmbByo, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient), 0, 4);
-    auto *idBox = new QHBoxLayout;
-    idBox->addWidget(nedtID);
-    idBox->addWidget(spbSrcKanja);
-    filters->addLayout(idBox, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("対象年月"), pnlClient), 1, 0);
-    auto *monthBox = new QHBoxLayout;
-    monthBox->addWidget(pdeYM);
-    monthBox->addWidget(btnMBef);
-    monthBox->addWidget(btnMToday);
-    monthBox->addWidget(btnMAft);
-    monthBox->addSpacing(12);
-    monthBox->addWidget(bbtnRefresh);
-    monthBox->addStretch(1);
-    filters->addLayout(monthBox, 1, 1, 1, 5);
-    filters->setColumnStretch(6, 1);
-    client->addLayout(filters);
+    const evalform::TFilterStrip strip = evalform::filterStrip(
+        pnlClient, client, "spbSrcKanja", QStringLiteral("対象年月"),
+        [&] {
+            pdeYM = new TplYearMonthEdit(pnlClient);
+            pdeYM->setObjectName(QStringLiteral("pdeYM"));
+            pdeYM->setFixedWidth(130);
+            btnMBef = monthButton("btnMBef", QStringLiteral("前月"));
+            btnMToday = monthButton("btnMToday", QStringLiteral("当月"));
+            btnMAft = monthButton("btnMAft", QStringLiteral("翌月"));
+            return QList<QWidget *>{pdeYM, btnMBef, btnMToday, btnMAft};
+        },
+        "bbtnRefresh");
+    cmbKa = strip.cmbKa;
+    cmbByo = strip.cmbByo;
+    nedtID = strip.nedtID;
+    spbSrcKanja = strip.search;
+    bbtnRefresh = strip.refresh;
 
     auto *checks = new QHBoxLayout;
     cbJogai = new QCheckBox(QStringLiteral("評価集計除外患者は表示しない"), pnlClient);
@@ -152,14 +125,7 @@ TFrmMainSelect2::TFrmMainSelect2(QWidget *owner) : TFrmOBase(owner)
     lblProgress->hide();
     checks->addSpacing(12);
     checks->addWidget(lblProgress);
-    checks->addStretch(1);
-    checks->addWidget(new QLabel(QStringLiteral("表示件数"), pnlClient));
-    lblKENSU = new QLabel(pnlClient);
-    lblKENSU->setObjectName(QStringLiteral("lblKENSU"));
-    lblKENSU->setMinimumWidth(60);
-    lblKENSU->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    checks->addWidget(lblKENSU);
-    client->addLayout(checks);
+    lblKENSU = evalform::countRow(pnlClient, client, checks);
 
     // Legend of the cell colours.
     auto *legendBox = new QHBoxLayout;
@@ -306,13 +272,8 @@ void TFrmMainSelect2::InitMonthScreen()
         cbJogai->setChecked(s.jogai);
         cbRyo->setChecked(s.ryo);
 
-        evalform::fillCodeCombo(
-            cmbKa, QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""),
-            QStringLiteral("KACD"), QStringLiteral("KANM"));
-        evalform::fillCodeCombo(
-            cmbByo,
-            QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""),
-            QStringLiteral("BYOCD"), QStringLiteral("BYONM"));
+        evalform::fillKaCombo(cmbKa);
+        evalform::fillByoCombo(cmbByo);
         evalform::selectByCode(cmbKa, s.KAfound ? s.KA : 0);
         evalform::selectByCode(cmbByo, s.BYOfound ? s.BYO : 0);
         CreateMonthTable(dmMAIN->ADOCPOST, TMonthTable::Grid);

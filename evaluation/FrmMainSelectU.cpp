@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListFilterU.h"
 #include "FrmInpHyoukaU.h"
 #include "FrmMainMenuU.h"
 #include "FrmSelInpU.h"
@@ -81,29 +82,6 @@ QPushButton *bottomButton(QWidget *parent, const char *name, const QString &capt
     return evalform::bottomButton(parent, name, caption, width);
 }
 
-void selectByCode(QComboBox *cmb, int code)
-{
-    const int i = cmb->findData(code);
-    cmb->setCurrentIndex(i >= 0 ? i : 0);
-}
-
-int comboCode(const QComboBox *cmb)
-{
-    return cmb->currentIndex() < 0 ? 0 : cmb->currentData().toInt();
-}
-
-// "全て" (code 0) followed by the names and codes that `sql` reads.
-void fillCodeCombo(QComboBox *cmb, db::Query &q, const QString &sql, const QString &codeField,
-                   const QString &nameField)
-{
-    cmb->clear();
-    cmb->addItem(QStringLiteral("全て"), 0);
-    q.clear();
-    q.add(sql);
-    for (db::Dataset &d = q.open(); !d.eof(); d.next())
-        cmb->addItem(d.asStr(nameField), d.asInt(codeField));
-}
-
 }  // namespace
 
 TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
@@ -124,56 +102,8 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     client->setSpacing(4);
 
     // Filters.
-    auto *filters = new QGridLayout;
-    filters->setHorizontalSpacing(6);
-    cmbKa = new QComboBox(pnlClient);
-    cmbKa->setObjectName(QStringLiteral("cmbKa"));
-    cmbKa->setMinimumWidth(150);
-    cmbByo = new QComboBox(pnlClient);
-    cmbByo->setObjectName(QStringLiteral("cmbByo"));
-    cmbByo->setMinimumWidth(150);
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
-    spbSrcKanja = new QToolButton(pnlClient);
-    spbSrcKanja->setObjectName(QStringLiteral("spbSrcKanja"));
-    spbSrcKanja->setText(QStringLiteral("患者検索"));
-    dtpDte = new TplDateEdit(pnlClient);
-    dtpDte->setObjectName(QStringLiteral("dtpDte"));
-    dtpDte->setAllowEmpty(false);
-    dtpDte->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
-    dtpDte->setFixedWidth(150);
-    const evalform::TDayButtons days = evalform::dayButtons(pnlClient);
-    btnFBef = days.bef;
-    btnFToday = days.today;
-    btnFAft = days.aft;
-    bbtnRefresh = new QPushButton(QStringLiteral("最新の情報に更新"), pnlClient);
-    bbtnRefresh->setObjectName(QStringLiteral("bbtnRefresh"));
-    bbtnRefresh->setAutoDefault(false);
-
-    filters->addWidget(new QLabel(QStringLiteral("診療科"), pnlClient), 0, 0);
-    filters->addWidget(cmbKa, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("病　棟"), pnlClient), 0, 2);
-    filters->addWidget(cmbByo, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient), 0, 4);
-    auto *idBox = new QHBoxLayout;
-    idBox->addWidget(nedtID);
-    idBox->addWidget(spbSrcKanja);
-    filters->addLayout(idBox, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("調査日付"), pnlClient), 1, 0);
-    auto *dateBox = new QHBoxLayout;
-    dateBox->addWidget(dtpDte);
-    dateBox->addWidget(btnFBef);
-    dateBox->addWidget(btnFToday);
-    dateBox->addWidget(btnFAft);
-    dateBox->addSpacing(12);
-    dateBox->addWidget(bbtnRefresh);
-    dateBox->addStretch(1);
-    filters->addLayout(dateBox, 1, 1, 1, 5);
-    filters->setColumnStretch(6, 1);
-    client->addLayout(filters);
+    evalform::dayFilterStrip(pnlClient, client, "spbSrcKanja", QStringLiteral("調査日付"), "bbtnRefresh",
+                             {cmbKa, cmbByo, nedtID, spbSrcKanja, dtpDte, btnFBef, btnFToday, btnFAft, bbtnRefresh});
 
     auto *checks = new QHBoxLayout;
     cbJogai = new QCheckBox(QStringLiteral("評価集計除外患者は表示しない"), pnlClient);
@@ -187,14 +117,7 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     cbRyo->setChecked(true);
     for (QCheckBox *c : {cbJogai, cbSumi, cbTen, cbRyo})
         checks->addWidget(c);
-    checks->addStretch(1);
-    checks->addWidget(new QLabel(QStringLiteral("表示件数"), pnlClient));
-    lblKENSU = new QLabel(pnlClient);
-    lblKENSU->setObjectName(QStringLiteral("lblKENSU"));
-    lblKENSU->setMinimumWidth(60);
-    lblKENSU->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    checks->addWidget(lblKENSU);
-    client->addLayout(checks);
+    lblKENSU = evalform::countRow(pnlClient, client, checks);
 
     dbgMei = new TDBGridEx(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
@@ -322,16 +245,11 @@ void TFrmMainSelect::InitDayScreen()
         SetFontSize(s.largeFont);
         QApplication::processEvents();
 
-        fillCodeCombo(cmbKa, *ADOQ,
-                      QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""),
-                      QStringLiteral("KACD"), QStringLiteral("KANM"));
-        fillCodeCombo(cmbByo, *ADOQ,
-                      QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""),
-                      QStringLiteral("BYOCD"), QStringLiteral("BYONM"));
-        ADOQ->close();
+        evalform::fillKaCombo(cmbKa);
+        evalform::fillByoCombo(cmbByo);
         if (s.fileFound) {
-            selectByCode(cmbKa, s.KA);
-            selectByCode(cmbByo, s.BYO);
+            evalform::selectByCode(cmbKa, s.KA);
+            evalform::selectByCode(cmbByo, s.BYO);
         } else {
             cmbKa->setCurrentIndex(-1);
             cmbByo->setCurrentIndex(-1);
@@ -361,7 +279,7 @@ void TFrmMainSelect::InitDayScreen()
             for (QCheckBox *c : {cbJogai, cbSumi, cbTen, cbRyo})
                 connect(c, &QCheckBox::clicked, this, [this] { reloadFromTrigger(); });
         }
-        bbtnCopy->setEnabled(comboCode(cmbByo) != 0 && bool(MainSelectLinks().BulkUpdateEvaluations));
+        bbtnCopy->setEnabled(evalform::comboCode(cmbByo) != 0 && bool(MainSelectLinks().BulkUpdateEvaluations));
         if (!list().isEmpty())
             dbgMei->setCurrentRecNo(0);
     } catch (const std::exception &) {
@@ -383,17 +301,15 @@ QDate TFrmMainSelect::listDate() const
 
 void TFrmMainSelect::setListDate(const QDate &d)
 {
-    m_settingDate = true;
-    dtpDte->setDate(d);
-    m_settingDate = false;
+    evalform::setDateQuietly(dtpDte, d, m_settingDate);
 }
 
 TDayListFilter TFrmMainSelect::currentFilter() const
 {
     TDayListFilter f;
     f.date = listDate();
-    f.KACD = comboCode(cmbKa);
-    f.BYOCD = comboCode(cmbByo);
+    f.KACD = evalform::comboCode(cmbKa);
+    f.BYOCD = evalform::comboCode(cmbByo);
     f.ID = nedtID->value();
     f.jogai = cbJogai->isChecked();
     f.sumi = cbSumi->isChecked();
@@ -422,7 +338,7 @@ void TFrmMainSelect::LoadDayList()
     }
     dbgMei->setCurrentRecNo(0);
     lblKENSU->setText(FormatCount(list().recordCount()));
-    bbtnCopy->setEnabled(comboCode(cmbByo) != 0 && bool(MainSelectLinks().BulkUpdateEvaluations));
+    bbtnCopy->setEnabled(evalform::comboCode(cmbByo) != 0 && bool(MainSelectLinks().BulkUpdateEvaluations));
 }
 
 void TFrmMainSelect::reloadFromTrigger()
@@ -576,25 +492,22 @@ void TFrmMainSelect::keyPressEvent(QKeyEvent *e)
 
 void TFrmMainSelect::btnFBefClick()
 {
-    setListDate(listDate().addDays(-1));
-    reloadFromTrigger();
+    stepDay(-1);
 }
 
 void TFrmMainSelect::btnFTodayClick()
 {
-    try {
-        setListDate(GetServerNow().date());
-    } catch (const std::exception &ex) {
-        evalform::showFailure(ex, this);
-        return;
-    }
-    reloadFromTrigger();
+    stepDay(0);
 }
 
 void TFrmMainSelect::btnFAftClick()
 {
-    setListDate(listDate().addDays(1));
-    reloadFromTrigger();
+    stepDay(1);
+}
+
+void TFrmMainSelect::stepDay(int days)
+{
+    evalform::stepListDay(dtpDte, listDate(), days, m_settingDate, this, [this] { reloadFromTrigger(); });
 }
 
 void TFrmMainSelect::bbtnRefreshClick()
@@ -737,8 +650,8 @@ void TFrmMainSelect::bbtnPrintClick()
 void TFrmMainSelect::FormClose()
 {
     TMainSelectSettings s;
-    s.KA = comboCode(cmbKa);
-    s.BYO = comboCode(cmbByo);
+    s.KA = evalform::comboCode(cmbKa);
+    s.BYO = evalform::comboCode(cmbByo);
     s.jogai = cbJogai->isChecked();
     s.sumi = cbSumi->isChecked();
     s.ten = cbTen->isChecked();

@@ -138,6 +138,8 @@ private:
     QVariant currentValue(const QString &field) const;
     int visibleRows() const;
     void setListDate(const QDate &d);
+    // 前日 / 本日 / 翌日: days -1, 0 (the server's today), 1.
+    void stepDay(int days);
     QVariant rowStyle(int row, int role) const;
 
     bool m_initDone = false;

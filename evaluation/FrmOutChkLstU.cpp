@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListFilterU.h"
 #include "FrmMainSelectU.h"
 #include "print/PageFooter.h"
 #include "ui/Ui.h"
@@ -139,12 +140,8 @@ void TFrmOutChkLst::InitCheckList()
     plSetPrinter1.SetPaperNumber(9);
     plSetPrinter1.SetOrientation(poLandscape);
     plSetPrinter1.CallSetting();
-    evalform::fillCodeCombo(
-        cmbKa, QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""),
-        QStringLiteral("KACD"), QStringLiteral("KANM"));
-    evalform::fillCodeCombo(
-        cmbByo, QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""),
-        QStringLiteral("BYOCD"), QStringLiteral("BYONM"));
+    evalform::fillKaCombo(cmbKa);
+    evalform::fillByoCombo(cmbByo);
     cmbKa->setCurrentIndex(0);
     cmbByo->setCurrentIndex(0);
     CreateMonthTable(dmMAIN->ADOCPOST, TMonthTable::CheckList);

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListFilterU.h"
 #include "FrmInpTaniU.h"
 #include "FrmMainSelectU.h"
 #include "FrmSrcKanjaU.h"
@@ -83,67 +84,14 @@ TFrmTaniSelect::TFrmTaniSelect(QWidget *owner) : TFrmOBase(owner)
 
     auto *client = new QVBoxLayout(pnlClient);
     client->setContentsMargins(6, 6, 6, 4);
-    auto *filters = new QGridLayout;
-    cmbKa = new QComboBox(pnlClient);
-    cmbKa->setObjectName(QStringLiteral("cmbKa"));
-    cmbKa->setMinimumWidth(150);
-    cmbByo = new QComboBox(pnlClient);
-    cmbByo->setObjectName(QStringLiteral("cmbByo"));
-    cmbByo->setMinimumWidth(150);
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
-    dtpDte = new TplDateEdit(pnlClient);
-    dtpDte->setObjectName(QStringLiteral("dtpDte"));
-    dtpDte->setAllowEmpty(false);
-    dtpDte->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
-    dtpDte->setFixedWidth(150);
-    const evalform::TDayButtons days = evalform::dayButtons(pnlClient);
-    btnFBef = days.bef;
-    btnFToday = days.today;
-    btnFAft = days.aft;
-    bbtnRequery = new QPushButton(QStringLiteral("最新の情報に更新"), pnlClient);
-    bbtnRequery->setObjectName(QStringLiteral("bbtnRequery"));
-    bbtnRequery->setAutoDefault(false);
-    filters->addWidget(new QLabel(QStringLiteral("診療科"), pnlClient), 0, 0);
-    filters->addWidget(cmbKa, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("病　棟"), pnlClient), 0, 2);
-    filters->addWidget(cmbByo, 0, 3);
-    filters->addWidget(new QLabel(QStringLiteral("患者番号"), pnlClient), 0, 4);
-    auto *idBox = new QHBoxLayout;
-    idBox->addWidget(nedtID);
-    idBox->addWidget(sbSrc);
-    filters->addLayout(idBox, 0, 5);
-    filters->addWidget(new QLabel(QStringLiteral("対象日付"), pnlClient), 1, 0);
-    auto *dateBox = new QHBoxLayout;
-    dateBox->addWidget(dtpDte);
-    dateBox->addWidget(btnFBef);
-    dateBox->addWidget(btnFToday);
-    dateBox->addWidget(btnFAft);
-    dateBox->addSpacing(12);
-    dateBox->addWidget(bbtnRequery);
-    dateBox->addStretch(1);
-    filters->addLayout(dateBox, 1, 1, 1, 5);
-    filters->setColumnStretch(6, 1);
-    client->addLayout(filters);
+    evalform::dayFilterStrip(pnlClient, client, "sbSrc", QStringLiteral("対象日付"), "bbtnRequery",
+                             {cmbKa, cmbByo, nedtID, sbSrc, dtpDte, btnFBef, btnFToday, btnFAft, bbtnRequery});
 
     auto *checks = new QHBoxLayout;
     cbJogai = new QCheckBox(QStringLiteral("評価集計除外患者は表示しない"), pnlClient);
     cbJogai->setObjectName(QStringLiteral("cbJogai"));
     checks->addWidget(cbJogai);
-    checks->addStretch(1);
-    checks->addWidget(new QLabel(QStringLiteral("表示件数"), pnlClient));
-    lblKENSU = new QLabel(pnlClient);
-    lblKENSU->setObjectName(QStringLiteral("lblKENSU"));
-    lblKENSU->setMinimumWidth(60);
-    lblKENSU->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    checks->addWidget(lblKENSU);
-    client->addLayout(checks);
+    lblKENSU = evalform::countRow(pnlClient, client, checks);
 
     dbgMei = new TDBGridEx(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
@@ -225,12 +173,8 @@ void TFrmTaniSelect::InitUnitSelection()
     setWindowTitle(title);
     const wards::TUnitDaySettings s = wards::ReadUnitDaySettings();
     cbJogai->setChecked(s.fileFound && s.jogai);
-    evalform::fillCodeCombo(cmbKa,
-                            QStringLiteral("SELECT \"KACD\", \"KANM\" FROM \"RIV2\".\"M_KA\" WHERE \"DSPKBN\" = 0 ORDER BY \"KACD\""),
-                            QStringLiteral("KACD"), QStringLiteral("KANM"));
-    evalform::fillCodeCombo(cmbByo,
-                            QStringLiteral("SELECT \"BYOCD\", \"BYONM\" FROM \"RIV2\".\"M_BYOTO\" WHERE \"DSPKBN\" = 0 ORDER BY \"BYOCD\""),
-                            QStringLiteral("BYOCD"), QStringLiteral("BYONM"));
+    evalform::fillKaCombo(cmbKa);
+    evalform::fillByoCombo(cmbByo);
     if (s.fileFound) {
         evalform::selectByCode(cmbKa, s.KA);
         evalform::selectByCode(cmbByo, s.BYO);
@@ -268,10 +212,7 @@ QDate TFrmTaniSelect::listDate() const
 
 void TFrmTaniSelect::setListDate(const QDate &d)
 {
-    const bool quiet = m_quiet;
-    m_quiet = true;
-    dtpDte->setDate(d);
-    m_quiet = quiet;
+    evalform::setDateQuietly(dtpDte, d, m_quiet);
 }
 
 wards::TUnitDayFilter TFrmTaniSelect::currentFilter() const
@@ -395,27 +336,13 @@ void TFrmTaniSelect::cmbKaChange()
 
 void TFrmTaniSelect::bbtnRequeryClick() { reload(); }
 
-void TFrmTaniSelect::btnFBefClick()
-{
-    setListDate(listDate().addDays(-1));
-    reload();
-}
+void TFrmTaniSelect::btnFBefClick() { stepDay(-1); }
+void TFrmTaniSelect::btnFTodayClick() { stepDay(0); }
+void TFrmTaniSelect::btnFAftClick() { stepDay(1); }
 
-void TFrmTaniSelect::btnFTodayClick()
+void TFrmTaniSelect::stepDay(int days)
 {
-    try {
-        setListDate(GetServerNow().date());
-    } catch (const std::exception &ex) {
-        evalform::showFailure(ex, this);
-        return;
-    }
-    reload();
-}
-
-void TFrmTaniSelect::btnFAftClick()
-{
-    setListDate(listDate().addDays(1));
-    reload();
+    evalform::stepListDay(dtpDte, listDate(), days, m_quiet, this, [this] { reload(); });
 }
 
 void TFrmTaniSelect::sbSrcClick()

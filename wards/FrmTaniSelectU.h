@@ -77,6 +77,8 @@ private:
     void reloadKeeping(int NTKNO);
     void setOuting(int kind);
     void setListDate(const QDate &d);
+    // 前日 / 本日 / 翌日: days -1, 0 (the server's today), 1.
+    void stepDay(int days);
     void openUnitInput();
     QVariant rowStyle(int row, int role) const;
     bool m_hooked = false;
