@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "EvalRulesU.h"
 #include "FrmSrcKanjaU.h"
+#include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
@@ -22,17 +23,10 @@ TFrmInpNyu::TFrmInpNyu(QWidget *owner) : TFrmOBaseDlg(owner)
 {
     setObjectName(QStringLiteral("FrmInpNyu"));
     setTitle(nyu::kCaption);
-    auto *g = new QGridLayout(pnlClient);
-    int row = 0;
-    auto caption = [&](const QString &text) { g->addWidget(new QLabel(text, pnlClient), row, 0); };
-
-    caption(QStringLiteral("患者番号"));
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setMaxLength(9);
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
+    stayform::TStayGrid g(pnlClient);
+    g.caption(QStringLiteral("患者番号"));
+    nedtID = PatientNumberEdit(pnlClient);
+    sbSrc = PatientSearchButton(pnlClient, "sbSrc");
     lblSts = stayform::namedLabel(pnlClient, "lblSts");
     lblSts->setText(QStringLiteral("現在入院中です"));
     lblSts->setStyleSheet(QStringLiteral("color: red"));
@@ -42,7 +36,7 @@ TFrmInpNyu::TFrmInpNyu(QWidget *owner) : TFrmOBaseDlg(owner)
     idBox->addWidget(sbSrc);
     idBox->addWidget(lblSts);
     idBox->addStretch(1);
-    g->addLayout(idBox, row++, 1);
+    g.add(idBox);
 
     lblKANNM = stayform::namedLabel(pnlClient, "lblKANNM");
     lblANKNM = stayform::namedLabel(pnlClient, "lblANKNM");
@@ -58,12 +52,12 @@ TFrmInpNyu::TFrmInpNyu(QWidget *owner) : TFrmOBaseDlg(owner)
     lblMAIL = stayform::namedLabel(pnlClient, "lblMAIL");
     lblBIKO = stayform::namedLabel(pnlClient, "lblBIKO");
     auto line = [&](const QString &text, std::initializer_list<QWidget *> ws) {
-        caption(text);
+        g.caption(text);
         auto *b = new QHBoxLayout;
         for (QWidget *w : ws)
             b->addWidget(w);
         b->addStretch(1);
-        g->addLayout(b, row++, 1);
+        g.add(b);
     };
     auto *lblAgeUnit = new QLabel(QStringLiteral("才"), pnlClient);
     line(QStringLiteral("患者氏名"), {lblANKNM, lblKANNM, lblSEX});
@@ -77,49 +71,23 @@ TFrmInpNyu::TFrmInpNyu(QWidget *owner) : TFrmOBaseDlg(owner)
     line(QStringLiteral("連絡先"), {t1, lblTEL, t2, lblFAX, t3, lblKEITAI, t4, lblMAIL});
     line(QStringLiteral("備考"), {lblBIKO});
 
-    caption(QStringLiteral("入院日時"));
     pdeNDTM = new TStayDateTime(pnlClient);
     pdeNDTM->setObjectName(QStringLiteral("pdeNDTM"));
-    g->addWidget(pdeNDTM, row++, 1);
+    g.add(QStringLiteral("入院日時"), pdeNDTM);
 
-    auto combo = [&](QComboBox *&c, const char *name, const QString &text) {
-        caption(text);
-        c = new QComboBox(pnlClient);
-        c->setObjectName(QString::fromLatin1(name));
-        g->addWidget(c, row++, 1);
-    };
-    combo(cmbKA, "cmbKA", QStringLiteral("診療科"));
-    cbJOGAI = new QCheckBox(QStringLiteral("評価集計除外患者はチェック"), pnlClient);
-    cbJOGAI->setObjectName(QStringLiteral("cbJOGAI"));
-    g->addWidget(cbJOGAI, row++, 1);
-    combo(cmbJRIYU, "cmbJRIYU", QStringLiteral("除外理由"));
-    stayform::fillReasons(cmbJRIYU);
-    combo(cmbBYO, "cmbBYO", QStringLiteral("病　棟"));
-    combo(cmbROOM, "cmbROOM", QStringLiteral("病　室"));
-    caption(QStringLiteral("備　考"));
-    edtBIKO = new QLineEdit(pnlClient);
-    edtBIKO->setObjectName(QStringLiteral("edtBIKO"));
-    edtBIKO->setMaxLength(64);
-    g->addWidget(edtBIKO, row++, 1);
-    combo(cmbBKSYU, "cmbBKSYU", QStringLiteral("種　別"));
+    cmbKA = g.combo("cmbKA", QStringLiteral("診療科"));
+    g.exclusion(cbJOGAI, cmbJRIYU);
+    cmbBYO = g.combo("cmbBYO", QStringLiteral("病　棟"));
+    cmbROOM = g.combo("cmbROOM", QStringLiteral("病　室"));
+    edtBIKO = g.remarks();
+    cmbBKSYU = g.combo("cmbBKSYU", QStringLiteral("種　別"));
     cmbBKSYU->addItems(stay::KindNames());
-    combo(cmbKAIKBN, "cmbKAIKBN", QStringLiteral("入棟時詳細"));
-    g->addWidget(new QLabel(QStringLiteral("※入棟時詳細は回復期リハのみの入力です。"), pnlClient), row++, 1);
+    cmbKAIKBN = g.combo("cmbKAIKBN", QStringLiteral("入棟時詳細"));
+    g.add(new QLabel(QStringLiteral("※入棟時詳細は回復期リハのみの入力です。"), pnlClient));
     cbKHKBN = new QCheckBox(QStringLiteral("救急搬送患者はチェック"), pnlClient);
     cbKHKBN->setObjectName(QStringLiteral("cbKHKBN"));
-    g->addWidget(cbKHKBN, row++, 1);
-    lblUPD = stayform::namedLabel(pnlClient, "lblUPD");
-    lblUPD->setText(QStringLiteral("修正"));
-    lblUPD->hide();
-
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lblUPD);
-    bottom->addStretch(1);
-    bbtnUpdate = obase::bottomButton(QStringLiteral("　登　録"), "bbtnUpdate", QString(), pnlClient);
-    bbtnClose = obase::bottomButton(QStringLiteral("キャンセル"), "bbtnClose", QString(), pnlClient);
-    bottom->addWidget(bbtnUpdate);
-    bottom->addWidget(bbtnClose);
-    g->addLayout(bottom, row++, 0, 1, 2);
+    g.add(cbKHKBN);
+    g.buttons(lblUPD, bbtnUpdate, bbtnClose);
 
     connect(nedtID, &QLineEdit::editingFinished, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { nedtIDExit(); }); });
     connect(sbSrc, &QToolButton::clicked, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { sbSrcClick(); }); });
@@ -325,17 +293,7 @@ void TFrmInpNyu::cmbKAChange()
 
 void TFrmInpNyu::cbJOGAIClick()
 {
-    if (!cbJOGAI->isChecked()) {
-        cmbJRIYU->setCurrentIndex(0);
-        cmbJRIYU->setEnabled(false);
-        return;
-    }
-    cmbJRIYU->setEnabled(true);
-    bool ok = false;
-    const int age = lblAGE->text().toInt(&ok);
-    const QDateTime t = pdeNDTM->value();
-    const int rev = t.isValid() ? GetRevisionIndex(t) : 0;
-    cmbJRIYU->setCurrentIndex(stay::DefaultExclusionReason(ok ? age : 99, cmbKA->currentText(), rev, S.FHY2));
+    stayform::ExclusionClick(cbJOGAI, cmbJRIYU, lblAGE->text(), cmbKA->currentText(), pdeNDTM->value(), S.FHY2);
 }
 
 void TFrmInpNyu::cmbBKSYUChange()

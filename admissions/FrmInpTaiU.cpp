@@ -17,67 +17,20 @@ TFrmInpTai::TFrmInpTai(QWidget *owner) : TFrmOBaseDlg(owner)
 {
     setObjectName(QStringLiteral("FrmInpTai"));
     setTitle(tai::kCaption);
-    auto *g = new QGridLayout(pnlClient);
-    int row = 0;
-    auto header = [&](const QString &caption, QLabel *&l, const char *name) {
-        g->addWidget(new QLabel(caption, pnlClient), row, 0);
-        l = stayform::namedLabel(pnlClient, name);
-        g->addWidget(l, row++, 1);
-    };
-    header(QStringLiteral("患者番号"), lblID, "lblID");
-    header(QStringLiteral("患者氏名"), lblKANNM, "lblKANNM");
-    header(QString(), lblANKNM, "lblANKNM");
-    header(QStringLiteral("性別"), lblSEX, "lblSEX");
-    header(QStringLiteral("生年月日"), lblBIRTH, "lblBIRTH");
-    header(QStringLiteral("才"), lblAGE, "lblAGE");
-    header(QStringLiteral("診療科"), lblKA, "lblKA");
-    header(QStringLiteral("入院日時"), lblNDTM, "lblNDTM");
-    header(QStringLiteral("現在入室"), lblGDTM, "lblGDTM");
-    header(QStringLiteral("病　棟"), lblBYO, "lblBYO");
-    header(QStringLiteral("病　室"), lblROOM, "lblROOM");
-    header(QStringLiteral("評価"), lblBKSYU, "lblBKSYU");
-    header(QStringLiteral("備　考"), lblBIKO, "lblBIKO");
-    lblJOGAI = stayform::namedLabel(pnlClient, "lblJOGAI");
-    lblJOGAI->setText(QStringLiteral("評価集計除外"));
-    lblJOGAI->hide();
-    g->addWidget(lblJOGAI, row++, 1);
+    stayform::TStayGrid g(pnlClient);
+    stretch = g.stretchLabels();
 
-    g->addWidget(new QLabel(QStringLiteral("退院日時"), pnlClient), row, 0);
     pdeTDTM = new TStayDateTime(pnlClient);
     pdeTDTM->setObjectName(QStringLiteral("pdeTDTM"));
-    g->addWidget(pdeTDTM, row++, 1);
+    g.add(QStringLiteral("退院日時"), pdeTDTM);
     cbDKBN = new QCheckBox(QStringLiteral("死亡退院の場合はチェック"), pnlClient);
     cbDKBN->setObjectName(QStringLiteral("cbDKBN"));
-    g->addWidget(cbDKBN, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("退 院 先"), pnlClient), row, 0);
-    cmbZAIKBN = new QComboBox(pnlClient);
-    cmbZAIKBN->setObjectName(QStringLiteral("cmbZAIKBN"));
-    g->addWidget(cmbZAIKBN, row++, 1);
-    cbJOGAI = new QCheckBox(QStringLiteral("評価集計除外患者はチェック"), pnlClient);
-    cbJOGAI->setObjectName(QStringLiteral("cbJOGAI"));
-    g->addWidget(cbJOGAI, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("除外理由"), pnlClient), row, 0);
-    cmbJRIYU = new QComboBox(pnlClient);
-    cmbJRIYU->setObjectName(QStringLiteral("cmbJRIYU"));
-    stayform::fillReasons(cmbJRIYU);
-    g->addWidget(cmbJRIYU, row++, 1);
-    g->addWidget(new QLabel(QStringLiteral("備　考"), pnlClient), row, 0);
-    edtBIKO = new QLineEdit(pnlClient);
-    edtBIKO->setObjectName(QStringLiteral("edtBIKO"));
-    edtBIKO->setMaxLength(64);
-    g->addWidget(edtBIKO, row++, 1);
+    g.add(cbDKBN);
+    cmbZAIKBN = g.combo("cmbZAIKBN", QStringLiteral("退 院 先"));
+    g.exclusion(cbJOGAI, cmbJRIYU);
+    edtBIKO = g.remarks();
 
-    lblUPD = stayform::namedLabel(pnlClient, "lblUPD");
-    lblUPD->setText(QStringLiteral("修正"));
-    lblUPD->hide();
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lblUPD);
-    bottom->addStretch(1);
-    bbtnUpdate = obase::bottomButton(QStringLiteral("　登　録"), "bbtnUpdate", QString(), pnlClient);
-    bbtnClose = obase::bottomButton(QStringLiteral("キャンセル"), "bbtnClose", QString(), pnlClient);
-    bottom->addWidget(bbtnUpdate);
-    bottom->addWidget(bbtnClose);
-    g->addLayout(bottom, row++, 0, 1, 2);
+    g.buttons(lblUPD, bbtnUpdate, bbtnClose);
 
     connect(cbDKBN, &QCheckBox::toggled, this, [this] { cbDKBNClick(); });
     connect(cbJOGAI, &QCheckBox::toggled, this, [this] { stayform::guarded(this, tai::kCaption, [this] { cbJOGAIClick(); }); });
@@ -116,21 +69,8 @@ void TFrmInpTai::InitDischargeForm()
         return;
     }
     const stay::TStretchHeader &h = S.header;
-    lblJOGAI->setVisible(S.Fjogai);
+    stretch.show(h, h.row.ID, S.Fndtm, S.Fbksyu, S.Fjogai);
     cbDKBN->setChecked(h.row.DKBN == 1);
-    lblID->setText(QString::number(h.row.ID));
-    lblKANNM->setText(h.NAME);
-    lblANKNM->setText(h.KANA);
-    lblSEX->setText(stay::SexLabel(h.SEX));
-    lblBIRTH->setText(stay::BirthLabel(h.BIRTH));
-    lblAGE->setText(h.BIRTH.isValid() ? QString::number(CalcAge(h.BIRTH, GetServerNow())) : QString());
-    lblKA->setText(h.KANM);
-    lblNDTM->setText(h.stayNYUDTM.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-    lblGDTM->setText(S.Fndtm.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-    lblBYO->setText(h.BYONM);
-    lblROOM->setText(h.ROOMNM);
-    lblBIKO->setText(h.row.BIKO);
-    lblBKSYU->setText(stay::KindLabel(S.Fbksyu));
     {
         const QSignalBlocker b(pdeTDTM);
         if (S.FblnUPD) {
@@ -167,17 +107,7 @@ void TFrmInpTai::cbDKBNClick()
 
 void TFrmInpTai::cbJOGAIClick()
 {
-    if (!cbJOGAI->isChecked()) {
-        cmbJRIYU->setCurrentIndex(0);
-        cmbJRIYU->setEnabled(false);
-        return;
-    }
-    cmbJRIYU->setEnabled(true);
-    bool ok = false;
-    const int age = lblAGE->text().toInt(&ok);
-    const QDateTime t = pdeTDTM->value();
-    const int rev = t.isValid() ? GetRevisionIndex(t) : 0;
-    cmbJRIYU->setCurrentIndex(stay::DefaultExclusionReason(ok ? age : 99, lblKA->text(), rev, S.FHY2));
+    stayform::ExclusionClick(cbJOGAI, cmbJRIYU, stretch.lblAGE->text(), stretch.lblKA->text(), pdeTDTM->value(), S.FHY2);
 }
 
 void TFrmInpTai::pdeTDTMChange()

@@ -22,8 +22,8 @@ public:
 
     TTaiState S;
 
-    QLabel *lblID, *lblKANNM, *lblANKNM, *lblSEX, *lblBIRTH, *lblAGE, *lblKA, *lblNDTM, *lblGDTM, *lblBYO, *lblROOM,
-        *lblBIKO, *lblBKSYU, *lblJOGAI, *lblUPD;
+    stayform::TStretchLabels stretch;
+    QLabel *lblUPD;
     TStayDateTime *pdeTDTM;
     QCheckBox *cbDKBN;
     QComboBox *cmbZAIKBN;

@@ -17,71 +17,24 @@ TFrmInpTen::TFrmInpTen(QWidget *owner) : TFrmOBaseDlg(owner)
 {
     setObjectName(QStringLiteral("FrmInpTen"));
     setTitle(ten::kCaption);
-    auto *g = new QGridLayout(pnlClient);
-    int row = 0;
-    auto header = [&](const QString &caption, QLabel *&l, const char *name) {
-        g->addWidget(new QLabel(caption, pnlClient), row, 0);
-        l = stayform::namedLabel(pnlClient, name);
-        g->addWidget(l, row++, 1);
-    };
-    header(QStringLiteral("患者番号"), lblID, "lblID");
-    header(QStringLiteral("患者氏名"), lblKANNM, "lblKANNM");
-    header(QString(), lblANKNM, "lblANKNM");
-    header(QStringLiteral("性別"), lblSEX, "lblSEX");
-    header(QStringLiteral("生年月日"), lblBIRTH, "lblBIRTH");
-    header(QStringLiteral("才"), lblAGE, "lblAGE");
-    header(QStringLiteral("診療科"), lblKA, "lblKA");
-    header(QStringLiteral("入院日時"), lblNDTM, "lblNDTM");
-    header(QStringLiteral("現在入室"), lblGDTM, "lblGDTM");
-    header(QStringLiteral("病　棟"), lblBYO, "lblBYO");
-    header(QStringLiteral("病　室"), lblROOM, "lblROOM");
-    header(QStringLiteral("評価"), lblBKSYU, "lblBKSYU");
-    header(QStringLiteral("備　考"), lblBIKO, "lblBIKO");
-    lblJOGAI = stayform::namedLabel(pnlClient, "lblJOGAI");
-    lblJOGAI->setText(QStringLiteral("評価集計除外"));
-    lblJOGAI->hide();
-    g->addWidget(lblJOGAI, row++, 1);
+    stayform::TStayGrid g(pnlClient);
+    stretch = g.stretchLabels();
 
-    g->addWidget(new QLabel(QStringLiteral("転入日時"), pnlClient), row, 0);
     pdeTDTM = new TStayDateTime(pnlClient);
     pdeTDTM->setObjectName(QStringLiteral("pdeTDTM"));
-    g->addWidget(pdeTDTM, row++, 1);
-    auto combo = [&](QComboBox *&c, const char *name, const QString &text) {
-        g->addWidget(new QLabel(text, pnlClient), row, 0);
-        c = new QComboBox(pnlClient);
-        c->setObjectName(QString::fromLatin1(name));
-        g->addWidget(c, row++, 1);
-    };
-    combo(cmbKA, "cmbKA", QStringLiteral("診療科"));
-    combo(cmbBYO, "cmbBYO", QStringLiteral("病　棟"));
-    combo(cmbROOM, "cmbROOM", QStringLiteral("病　室"));
-    combo(cmbBKSYU, "cmbBKSYU", QStringLiteral("種　別"));
+    g.add(QStringLiteral("転入日時"), pdeTDTM);
+    cmbKA = g.combo("cmbKA", QStringLiteral("診療科"));
+    cmbBYO = g.combo("cmbBYO", QStringLiteral("病　棟"));
+    cmbROOM = g.combo("cmbROOM", QStringLiteral("病　室"));
+    cmbBKSYU = g.combo("cmbBKSYU", QStringLiteral("種　別"));
     cmbBKSYU->addItems(stay::KindNames());
-    combo(cmbKAIKBN, "cmbKAIKBN", QStringLiteral("入棟時詳細"));
+    cmbKAIKBN = g.combo("cmbKAIKBN", QStringLiteral("入棟時詳細"));
     cmbKAIKBN->setEnabled(false);
-    g->addWidget(new QLabel(QStringLiteral("※入棟時詳細は回復期リハのみの入力です。"), pnlClient), row++, 1);
-    cbJOGAI = new QCheckBox(QStringLiteral("評価集計除外患者はチェック"), pnlClient);
-    cbJOGAI->setObjectName(QStringLiteral("cbJOGAI"));
-    g->addWidget(cbJOGAI, row++, 1);
-    combo(cmbJRIYU, "cmbJRIYU", QStringLiteral("除外理由"));
-    stayform::fillReasons(cmbJRIYU);
-    g->addWidget(new QLabel(QStringLiteral("備　考"), pnlClient), row, 0);
-    edtBIKO = new QLineEdit(pnlClient);
-    edtBIKO->setObjectName(QStringLiteral("edtBIKO"));
-    edtBIKO->setMaxLength(64);
-    g->addWidget(edtBIKO, row++, 1);
+    g.add(new QLabel(QStringLiteral("※入棟時詳細は回復期リハのみの入力です。"), pnlClient));
+    g.exclusion(cbJOGAI, cmbJRIYU);
+    edtBIKO = g.remarks();
 
-    lblUPD = stayform::namedLabel(pnlClient, "lblUPD");
-    lblUPD->setText(QStringLiteral("修正"));
-    lblUPD->hide();
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lblUPD);
-    bottom->addStretch(1);
-    bbtnUpdate = obase::bottomButton(QStringLiteral("　登　録"), "bbtnUpdate", QString(), pnlClient);
-    bbtnClose = obase::bottomButton(QStringLiteral("キャンセル"), "bbtnClose", QString(), pnlClient);
-    bottom->addWidget(bbtnUpdate);
-    bottom->addWidget(bbtnClose);
-    g->addLayout(bottom, row++, 0, 1, 2);
+    g.buttons(lblUPD, bbtnUpdate, bbtnClose);
 
     connect(cbJOGAI, &QCheckBox::toggled, this, [this] { stayform::guarded(this, ten::kCaption, [this] { cbJOGAIClick(); }); });
     connect(bbtnUpdate, &QPushButton::clicked, this, [this] { stayform::guarded(this, ten::kCaption, [this] { bbtnUpdateClick(); }); });
@@ -133,20 +86,7 @@ void TFrmInpTen::InitTransferForm()
         return;
     }
     const stay::TStretchHeader &h = S.source;
-    lblID->setText(QString::number(S.FID));
-    lblKANNM->setText(h.NAME);
-    lblANKNM->setText(h.KANA);
-    lblSEX->setText(stay::SexLabel(h.SEX));
-    lblBIRTH->setText(stay::BirthLabel(h.BIRTH));
-    lblAGE->setText(h.BIRTH.isValid() ? QString::number(CalcAge(h.BIRTH, GetServerNow())) : QString());
-    lblKA->setText(h.KANM);
-    lblNDTM->setText(h.stayNYUDTM.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-    lblGDTM->setText(S.Fgndtm.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm")));
-    lblBYO->setText(h.BYONM);
-    lblROOM->setText(h.ROOMNM);
-    lblBIKO->setText(h.row.BIKO);
-    lblBKSYU->setText(stay::KindLabel(S.Fmbksyu));
-    lblJOGAI->setVisible(S.Fmjogai);
+    stretch.show(h, S.FID, S.Fgndtm, S.Fmbksyu, S.Fmjogai);
 
     int ka, byo, room, kind;
     if (FintSNTKNO != 0) {
@@ -300,17 +240,7 @@ void TFrmInpTen::cmbKAChange()
 
 void TFrmInpTen::cbJOGAIClick()
 {
-    if (!cbJOGAI->isChecked()) {
-        cmbJRIYU->setCurrentIndex(0);
-        cmbJRIYU->setEnabled(false);
-        return;
-    }
-    cmbJRIYU->setEnabled(true);
-    bool ok = false;
-    const int age = lblAGE->text().toInt(&ok);
-    const QDateTime t = pdeTDTM->value();
-    const int rev = t.isValid() ? GetRevisionIndex(t) : 0;
-    cmbJRIYU->setCurrentIndex(stay::DefaultExclusionReason(ok ? age : 99, cmbKA->currentText(), rev, S.FHY2));
+    stayform::ExclusionClick(cbJOGAI, cmbJRIYU, stretch.lblAGE->text(), cmbKA->currentText(), pdeTDTM->value(), S.FHY2);
 }
 
 TTenInput TFrmInpTen::input() const

@@ -26,8 +26,8 @@ public:
     QVector<int> FaryJOGAI;
     QVector<TRoom> FaryROOM;
 
-    QLabel *lblID, *lblKANNM, *lblANKNM, *lblSEX, *lblBIRTH, *lblAGE, *lblKA, *lblNDTM, *lblGDTM, *lblBYO, *lblROOM,
-        *lblBIKO, *lblBKSYU, *lblJOGAI, *lblUPD;
+    stayform::TStretchLabels stretch;
+    QLabel *lblUPD;
     TStayDateTime *pdeTDTM;
     QComboBox *cmbKA;
     QComboBox *cmbBYO;

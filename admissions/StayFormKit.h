@@ -10,8 +10,12 @@
 #include <QWidget>
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLayout;
+class QLineEdit;
 class QPushButton;
 class TShadowLabel;
 
@@ -57,5 +61,49 @@ QLabel *namedLabel(QWidget *parent, const char *name);
 // Runs a handler; an error rolls the shared connection back and is shown
 // under `caption`, so the dialog stays open with what was typed.
 void guarded(QWidget *parent, const QString &caption, const std::function<void()> &fn);
+
+// The read-only panel of the stretch that the discharge and transfer
+// dialogs work on.
+struct TStretchLabels {
+    QLabel *lblID, *lblKANNM, *lblANKNM, *lblSEX, *lblBIRTH, *lblAGE, *lblKA, *lblNDTM, *lblGDTM, *lblBYO, *lblROOM,
+        *lblBIKO, *lblBKSYU, *lblJOGAI;
+    // Shows `h` for patient ID, entered at `entered`, of kind BKSYU.
+    void show(const stay::TStretchHeader &h, qint64 ID, const QDateTime &entered, int BKSYU, bool jogai) const;
+};
+
+// Rows of a stay dialog: a caption at the left, the control at the right.
+class TStayGrid {
+public:
+    explicit TStayGrid(QWidget *parent);
+    // The caption of the next row.
+    void caption(const QString &text);
+    // `w` as the next row under `text`.
+    void add(const QString &text, QWidget *w);
+    // `w` as the next row without a caption.
+    void add(QWidget *w);
+    // A row of several controls.
+    void add(QLayout *l);
+    QComboBox *combo(const char *name, const QString &text);
+    // The stretch panel; its exclusion mark starts hidden.
+    TStretchLabels stretchLabels();
+    // 評価集計除外患者はチェック cbJOGAI and 除外理由 cmbJRIYU under it.
+    void exclusion(QCheckBox *&cbJOGAI, QComboBox *&cmbJRIYU);
+    // 備　考 edtBIKO.
+    QLineEdit *remarks();
+    // The last row: the correction mark lblUPD, 登録 bbtnUpdate and
+    // キャンセル bbtnClose.
+    void buttons(QLabel *&lblUPD, QPushButton *&bbtnUpdate, QPushButton *&bbtnClose);
+
+private:
+    QWidget *m_parent;
+    QGridLayout *m_g;
+    int m_row = 0;
+};
+
+// cbJOGAI ticked or cleared: the reason picker follows it and, when ticked,
+// proposes the reason for the age (`ageText`, 99 when blank), department and
+// revision of `when`.
+void ExclusionClick(QCheckBox *cbJOGAI, QComboBox *cmbJRIYU, const QString &ageText, const QString &kaName,
+                    const QDateTime &when, bool methodTwo);
 
 }  // namespace stayform
