@@ -1,96 +1,15 @@
 #include "FrmCust1_1U.h"
 
-#include "CommonU.h"
-#include "print/PageFooter.h"
-#include "ui/Ui.h"
+// Failures of the customised list show under the plain "RIV2".
+TFrmCust1_1::TFrmCust1_1(QWidget *owner) : TFrmDayListDlg(owner, "FrmCust1_1", 4, QStringLiteral("RIV2")) {}
 
-#include <QCheckBox>
+void TFrmCust1_1::load(db::Query &q, const TDayKanCond &c) { LoadCustDayList(q, c, aryOut); }
 
-namespace {
-const QString kCaption = QStringLiteral("RIV2");
-}
+qsizetype TFrmCust1_1::lineCount() const { return aryOut.lines.size(); }
 
-TFrmCust1_1::TFrmCust1_1(QWidget *owner)
-    : TFrmReportDlg(owner, QStringLiteral("日別患者評価一覧出力"), QStringLiteral("指定した条件で日別患者評価一覧を出力します。"))
+QStringList TFrmCust1_1::csvLines(const TDayKanCond &c) const { return CustDayListCsvLines(aryOut, c); }
+
+void TFrmCust1_1::draw(TplPrev &prev, const TDayKanCond &c, const QString &printTime) const
 {
-    setObjectName(QStringLiteral("FrmCust1_1"));
-    buildDate();
-    buildKind(QStringLiteral("rgpBKSYU"), QStringLiteral("評価種別"), ReportKindItems(4), 4);
-    buildWardDept();
-    cbYuko = buildCheck("cbYuko", QStringLiteral("有効な評価種別のみ出力する場合はチェック"), false);
-    cbJogai = buildCheck("cbJogai", QStringLiteral("評価集計除外患者除外対象期間は出力しない場合はチェック"), false);
-    cbTAI = buildCheck("cbTAI", QStringLiteral("退院日（退出日は含まず）も延べ数に集計する場合はチェック"), false);
-    cbNTai = buildCheck("cbNTai", QStringLiteral("入院した日に退院した患者を集計に含める場合チェック"), true);
-    buildButtons();
-    connect(cbTAI, &QCheckBox::clicked, this, &TFrmCust1_1::cbTAIClick);
-    resize(720, 480);
+    DrawCustDayList(prev, aryOut, c, printTime);
 }
-
-void TFrmCust1_1::FormShow() { InitConditions(); }
-
-void TFrmCust1_1::InitConditions()
-{
-    SetUpPrinter(poLandscape);
-    FillDeptCombo();
-    FillWardCombo();
-    FCKBDSP = rpt::ReadCkbDsp(*ADOQ);
-    SetToday();
-}
-
-void TFrmCust1_1::cbTAIClick() { cbNTai->setVisible(!cbTAI->isChecked()); }
-
-TDayKanCond TFrmCust1_1::Conditions() const
-{
-    TDayKanCond c;
-    c.day = FromDate();
-    c.BKSYU = Kind();
-    c.BYOCD = WardCode();
-    c.KACD = DeptCode();
-    c.yuko = cbYuko->isChecked();
-    c.jogai = cbJogai->isChecked();
-    c.tai = cbTAI->isChecked();
-    c.ntai = cbNTai->isChecked();
-    c.FCKBDSP = FCKBDSP;
-    c.wardText = WardText();
-    c.deptText = DeptText();
-    return c;
-}
-
-bool TFrmCust1_1::LoadEvaluations()
-{
-    return rpt::RunWithHourglass(
-        this, kCaption, [this] { LoadCustDayList(*ADOQ, Conditions(), aryOut); },
-        QStringLiteral("抽出処理に失敗しました。"));
-}
-
-void TFrmCust1_1::WriteCsv()
-{
-    const TDayKanCond c = Conditions();
-    rpt::WriteCsvFile(this, QStringLiteral("日別患者評価一覧[%1].csv").arg(rpt::DayText(c.day)),
-                      QStringLiteral("入院患者一覧CSV (*.csv)|*.csv"), CustDayListCsvLines(aryOut, c), kCaption);
-}
-
-void TFrmCust1_1::PrintList()
-{
-    const TDayKanCond c = Conditions();
-    const QString printTime = FormatPrintTime(GetServerNow());
-    plPrev1.plSetPrinter = &plSetPrinter1;
-    plPrev1.Title = QStringLiteral("日別患者評価一覧");
-    rpt::PrintDocument(plPrev1, [&] { DrawCustDayList(plPrev1, aryOut, c, printTime); });
-}
-
-void TFrmCust1_1::run(bool csv)
-{
-    RunReport(
-        kCaption,
-        [this] { return LoadEvaluations() && RequireRows(aryOut.lines.size(), kCaption); },
-        [this, csv] {
-            if (csv)
-                WriteCsv();
-            else
-                PrintList();
-        });
-}
-
-void TFrmCust1_1::bbtnCSVClick() { run(true); }
-void TFrmCust1_1::bbtnPrintClick() { run(false); }

@@ -3,33 +3,18 @@
 // kind, the criterion marks and the day's totals (DayKanStore does the work).
 
 #include "DayKanStore.h"
-#include "FrmReportDlgU.h"
+#include "FrmDayListDlgU.h"
 
-class QCheckBox;
-
-class TFrmOutDayKan : public TFrmReportDlg {
+class TFrmOutDayKan : public TFrmDayListDlg {
     Q_OBJECT
 public:
     explicit TFrmOutDayKan(QWidget *owner = nullptr);
 
-    QCheckBox *cbYuko;
-    QCheckBox *cbJogai;
-    QCheckBox *cbTAI;
-    QCheckBox *cbNTai;
-
-    int FCKBDSP = 0;
     TDayKanResult aryOut;
 
-    void FormShow() override;
-    void InitConditions();
-    TDayKanCond Conditions() const;
-    bool LoadEvaluations();
-    void WriteCsv();
-    void PrintList();
-    void bbtnCSVClick() override;
-    void bbtnPrintClick() override;
-    void cbTAIClick();
-
-private:
-    void run(bool csv);
+protected:
+    void load(db::Query &q, const TDayKanCond &c) override;
+    qsizetype lineCount() const override;
+    QStringList csvLines(const TDayKanCond &c) const override;
+    void draw(TplPrev &prev, const TDayKanCond &c, const QString &printTime) const override;
 };
