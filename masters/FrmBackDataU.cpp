@@ -71,21 +71,7 @@ TFrmBackData::TFrmBackData(QWidget *owner) : TFrmOBase(owner)
     row->addWidget(sbHelp);
     root->addLayout(row);
 
-    for (const QString &t : {QStringLiteral("指定退避日付以前の評価入力を退避領域に移動します。"),
-                             QStringLiteral("※本処理後はシステム設定画面から「データベース不要領域回収」を実行してください。"),
-                             QStringLiteral("※ＱＡＬ２が他で使用されていないことを確認後実行してください。")}) {
-        auto *l = new QLabel(t, pnlClient);
-        l->setWordWrap(true);
-        root->addWidget(l);
-    }
-    lblStep = new QLabel(pnlClient);
-    lblStep->setObjectName(QStringLiteral("lblStep"));
-    root->addWidget(lblStep);
-    root->addStretch(1);
-
-    bbtnExec = obase::bottomButton(QStringLiteral(" 実 行"), "bbtnExec", QStringLiteral("退避処理を実行します。"), pnlBottom);
-    auto *bl = static_cast<QHBoxLayout *>(pnlBottom->layout());
-    bl->insertWidget(bl->indexOf(bbtnClose), bbtnExec, 0, Qt::AlignRight | Qt::AlignTop);
+    pastdataform::notesAndExec(this, root, QStringLiteral("指定退避日付以前の評価入力を退避領域に移動します。"), lblStep, bbtnExec);
 
     connect(btnFBef, &QPushButton::clicked, this, &TFrmBackData::btnFBefClick);
     connect(btnFToday, &QPushButton::clicked, this, &TFrmBackData::btnFTodayClick);

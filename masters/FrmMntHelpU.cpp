@@ -5,6 +5,7 @@
 #include "EvalFormKit.h"
 #include "MntMasterKit.h"
 #include "MntMenuLinks.h"
+#include "MntScreenKit.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 
@@ -61,18 +62,10 @@ TFrmMntHelp::TFrmMntHelp(QWidget *owner) : TFrmOBase(owner)
     auto *left = new QVBoxLayout;
     body->addLayout(left, 2);
 
-    rdgBKSYU = new QGroupBox(pnlClient);
-    rdgBKSYU->setObjectName(QStringLiteral("rdgBKSYU"));
-    auto *kl = new QHBoxLayout(rdgBKSYU);
     rdgBKSYUItems = new QButtonGroup(this);
-    const QStringList kinds{QStringLiteral("一般"), QStringLiteral("ＨＣＵ"), QStringLiteral("ＩＣＵ"), QStringLiteral("包括ケア"),
-                            QStringLiteral("回復")};
-    for (int i = 0; i < kinds.size(); ++i) {
-        auto *b = new QRadioButton(kinds[i], rdgBKSYU);
-        rdgBKSYUItems->addButton(b, i);
-        kl->addWidget(b);
-    }
-    rdgBKSYUItems->button(0)->setChecked(true);
+    rdgBKSYU = mntmaster::kindRadios(pnlClient, rdgBKSYUItems,
+                                     {QStringLiteral("一般"), QStringLiteral("ＨＣＵ"), QStringLiteral("ＩＣＵ"),
+                                      QStringLiteral("包括ケア"), QStringLiteral("回復")});
     left->addWidget(rdgBKSYU);
 
     auto *pr = new QHBoxLayout;
@@ -82,18 +75,9 @@ TFrmMntHelp::TFrmMntHelp(QWidget *owner) : TFrmOBase(owner)
     pr->addWidget(cmbKikan, 1);
     left->addLayout(pr);
 
-    pnlMain = new QWidget(pnlClient);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto *ml = new QVBoxLayout(pnlMain);
-    ml->setContentsMargins(0, 0, 0, 0);
-    dbgMei = new TDBGridEx(pnlMain);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
-    dbgMei->setStyleSheet(QStringLiteral(
-        "QTableView { background: white; color: black; selection-background-color: navy; selection-color: white; }"));
+    dbgMei = mntmaster::listPanel(pnlClient, pnlMain);
     dbgMei->setColumns({{QStringLiteral("ABNM"), QStringLiteral("AB項目"), 60, Qt::AlignCenter},
                         {QStringLiteral("HYNM"), QStringLiteral("項目名"), 240}});
-    ml->addWidget(dbgMei);
     left->addWidget(pnlMain, 1);
 
     auto *right = new QVBoxLayout;
@@ -168,11 +152,7 @@ void TFrmMntHelp::InitHelpScreen()
 {
     ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
     ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
-    FPeriods = itemtext::ReadItemPeriods(*ADOQ);
-    cmbKikan->clear();
-    for (const itemtext::TItemPeriod &p : FPeriods)
-        cmbKikan->addItem(p.caption());
-    cmbKikan->setCurrentIndex(itemtext::DefaultPeriod(FPeriods, GetServerNow().date()));
+    mntmaster::fillPeriods(cmbKikan, *ADOQ, FPeriods);
     m_periodHooked = true;
     LoadHelpItems();
     pnlMainResize();

@@ -4,6 +4,7 @@
 #include "EvalFormKit.h"
 #include "MntMasterKit.h"
 #include "MntMenuLinks.h"
+#include "MntScreenKit.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 
@@ -35,17 +36,9 @@ TFrmMntHkon::TFrmMntHkon(QWidget *owner) : TFrmOBase(owner)
     auto *body = new QVBoxLayout(pnlClient);
     body->setContentsMargins(8, 8, 8, 8);
 
-    rdgBKSYU = new QGroupBox(pnlClient);
-    rdgBKSYU->setObjectName(QStringLiteral("rdgBKSYU"));
-    auto *kl = new QHBoxLayout(rdgBKSYU);
     rdgBKSYUItems = new QButtonGroup(this);
-    const QStringList kinds{QStringLiteral("一般"), QStringLiteral("ＨＣＵ"), QStringLiteral("ＩＣＵ"), QStringLiteral("回復")};
-    for (int i = 0; i < kinds.size(); ++i) {
-        auto *b = new QRadioButton(kinds[i], rdgBKSYU);
-        rdgBKSYUItems->addButton(b, i);
-        kl->addWidget(b);
-    }
-    rdgBKSYUItems->button(0)->setChecked(true);
+    rdgBKSYU = mntmaster::kindRadios(pnlClient, rdgBKSYUItems,
+                                     {QStringLiteral("一般"), QStringLiteral("ＨＣＵ"), QStringLiteral("ＩＣＵ"), QStringLiteral("回復")});
     body->addWidget(rdgBKSYU);
 
     auto *choices = new QHBoxLayout;
@@ -59,18 +52,9 @@ TFrmMntHkon::TFrmMntHkon(QWidget *owner) : TFrmOBase(owner)
     choices->addWidget(cmbKikan, 1);
     body->addLayout(choices);
 
-    pnlMain = new QWidget(pnlClient);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto *ml = new QVBoxLayout(pnlMain);
-    ml->setContentsMargins(0, 0, 0, 0);
-    dbgMei = new TDBGridEx(pnlMain);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
-    dbgMei->setStyleSheet(QStringLiteral(
-        "QTableView { background: white; color: black; selection-background-color: navy; selection-color: white; }"));
+    dbgMei = mntmaster::listPanel(pnlClient, pnlMain);
     dbgMei->setColumns({{QStringLiteral("RNO"), QStringLiteral("№"), 40, Qt::AlignRight | Qt::AlignVCenter},
                         {QStringLiteral("KONKYO"), QStringLiteral("判断の根拠"), 360}});
-    ml->addWidget(dbgMei);
     body->addWidget(pnlMain, 1);
 
     auto *er = new QHBoxLayout;
@@ -159,11 +143,7 @@ void TFrmMntHkon::InitBasisScreen()
     dbgMei->clearSort();
     ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
     ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
-    FPeriods = itemtext::ReadItemPeriods(*ADOQ);
-    cmbKikan->clear();
-    for (const itemtext::TItemPeriod &p : FPeriods)
-        cmbKikan->addItem(p.caption());
-    cmbKikan->setCurrentIndex(itemtext::DefaultPeriod(FPeriods, GetServerNow().date()));
+    mntmaster::fillPeriods(cmbKikan, *ADOQ, FPeriods);
     LoadBItemLists();
     m_hooked = true;
     rdgBKSYUClick();

@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "EvalFormKit.h"
 #include "MntMenuLinks.h"
+#include "MntScreenKit.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 
@@ -42,18 +43,9 @@ TFrmMntLebel::TFrmMntLebel(QWidget *owner) : TFrmOBase(owner)
 
     auto *body = new QHBoxLayout(pnlClient);
     body->setContentsMargins(8, 8, 8, 8);
-    pnlMain = new QWidget(pnlClient);
-    pnlMain->setObjectName(QStringLiteral("pnlMain"));
-    auto *ml = new QVBoxLayout(pnlMain);
-    ml->setContentsMargins(0, 0, 0, 0);
-    dbgMei = new TDBGridEx(pnlMain);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
-    dbgMei->setStyleSheet(QStringLiteral(
-        "QTableView { background: white; color: black; selection-background-color: navy; selection-color: white; }"));
+    dbgMei = mntmaster::listPanel(pnlClient, pnlMain);
     dbgMei->setColumns({{QStringLiteral("KNAME"), QStringLiteral("機能名"), 200},
                         {QStringLiteral("RANKNM"), QStringLiteral("権限"), 100}});
-    ml->addWidget(dbgMei);
     body->addWidget(pnlMain, 3);
 
     auto *right = new QVBoxLayout;

@@ -62,21 +62,7 @@ TFrmRestoreData::TFrmRestoreData(QWidget *owner) : TFrmOBase(owner)
     grid->addWidget(sbHelp, 0, 6);
     root->addLayout(grid);
 
-    for (const QString &s : {QStringLiteral("指定日付範囲の評価入力を復旧します。"),
-                             QStringLiteral("※本処理後はシステム設定画面から「データベース不要領域回収」を実行してください。"),
-                             QStringLiteral("※ＱＡＬ２が他で使用されていないことを確認後実行してください。")}) {
-        auto *l = new QLabel(s, pnlClient);
-        l->setWordWrap(true);
-        root->addWidget(l);
-    }
-    lblStep = new QLabel(pnlClient);
-    lblStep->setObjectName(QStringLiteral("lblStep"));
-    root->addWidget(lblStep);
-    root->addStretch(1);
-
-    bbtnExec = obase::bottomButton(QStringLiteral(" 実 行"), "bbtnExec", QStringLiteral("退避処理を実行します。"), pnlBottom);
-    auto *bl = static_cast<QHBoxLayout *>(pnlBottom->layout());
-    bl->insertWidget(bl->indexOf(bbtnClose), bbtnExec, 0, Qt::AlignRight | Qt::AlignTop);
+    pastdataform::notesAndExec(this, root, QStringLiteral("指定日付範囲の評価入力を復旧します。"), lblStep, bbtnExec);
 
     connect(btnFBef, &QPushButton::clicked, this, &TFrmRestoreData::btnFBefClick);
     connect(btnFToday, &QPushButton::clicked, this, &TFrmRestoreData::btnFTodayClick);

@@ -1,13 +1,18 @@
 #include "PastDataFormKit.h"
 
 #include "FrmMsgU.h"
+#include "FrmOBaseU.h"
 #include "ui/Ui.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace pastdataform {
@@ -20,6 +25,24 @@ QDateEdit *dayPicker(QWidget *parent, const char *name)
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setMinimumWidth(130);
     return d;
+}
+
+void notesAndExec(TFrmOBase *form, QVBoxLayout *root, const QString &what, QLabel *&lblStep, QPushButton *&bbtnExec)
+{
+    for (const QString &t : {what, QStringLiteral("※本処理後はシステム設定画面から「データベース不要領域回収」を実行してください。"),
+                             QStringLiteral("※ＱＡＬ２が他で使用されていないことを確認後実行してください。")}) {
+        auto *l = new QLabel(t, form->pnlClient);
+        l->setWordWrap(true);
+        root->addWidget(l);
+    }
+    lblStep = new QLabel(form->pnlClient);
+    lblStep->setObjectName(QStringLiteral("lblStep"));
+    root->addWidget(lblStep);
+    root->addStretch(1);
+
+    bbtnExec = obase::bottomButton(QStringLiteral(" 実 行"), "bbtnExec", QStringLiteral("退避処理を実行します。"), form->pnlBottom);
+    auto *bl = static_cast<QHBoxLayout *>(form->pnlBottom->layout());
+    bl->insertWidget(bl->indexOf(form->bbtnClose), bbtnExec, 0, Qt::AlignRight | Qt::AlignTop);
 }
 
 QToolButton *helpButton(QWidget *parent)
