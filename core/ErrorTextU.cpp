@@ -1,5 +1,7 @@
 #include "ErrorTextU.h"
 
+#include "db/Db.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -13,4 +15,11 @@ QString ExceptionClassName(const std::exception &e)
         return cls;
     }
     return QString::fromLatin1(typeid(e).name());
+}
+
+QString ExceptionFailureText(const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DbError *>(&e))
+        return ExceptionClassName(e) + QStringLiteral("\r\n") + d->text();
+    return ExceptionClassName(e) + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
 }

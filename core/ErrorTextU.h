@@ -7,3 +7,7 @@
 // Class name of a caught exception ("db::DbError"), shown before the error's
 // text in the failure messages of writers and imports.
 QString ExceptionClassName(const std::exception &e);
+
+// A failure as writers and imports show it: the class name, CR LF, the
+// error's text (a database error's own text).
+QString ExceptionFailureText(const std::exception &e);

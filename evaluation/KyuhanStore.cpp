@@ -3,18 +3,11 @@
 #include "Codec.h"
 #include "CommonU.h"
 #include "EvalRulesU.h"
+#include "db/DbArray.h"
 
 #include <QHash>
 
 namespace {
-
-QString intArray(const QVector<int> &v)
-{
-    QStringList l;
-    for (int i : v)
-        l << QString::number(i);
-    return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}');
-}
 
 QString quoted(const QString &s)
 {
@@ -85,7 +78,7 @@ QStringList CheckEmergencyLines(db::Connection &conn, const QVector<TrecData> &a
         q.add(QStringLiteral(" FROM \"RIV2\".\"D_NTDATA\""));
         q.add(QStringLiteral(" WHERE \"NNTKNO\" = ANY (CAST(:CHAINS AS integer[])) AND \"NKBN\" = 1 AND \"BKSYU\" IN (1, 2)"));
         q.add(QStringLiteral(" GROUP BY \"NNTKNO\""));
-        q.setStr(QStringLiteral("CHAINS"), intArray(chains));
+        q.setStr(QStringLiteral("CHAINS"), db::arrayLiteral(chains));
         for (db::Dataset &d = q.open(); !d.eof(); d.next())
             firstIntensive.insert(d.asInt(QStringLiteral("NNTKNO")), d.asStr(QStringLiteral("FIRST")));
     }
@@ -102,7 +95,7 @@ QStringList CheckEmergencyLines(db::Connection &conn, const QVector<TrecData> &a
         q.add(QStringLiteral(" WHERE S.\"NNTKNO\" = ANY (CAST(:CHAINS AS integer[]))"));
         q.add(QStringLiteral("   AND I.\"BKSYU\" IN (0, 3) AND I.\"NKBN\" = 1 AND I.\"ACTKBN\" = 1 AND I.\"GAI\" = 0"));
         q.add(QStringLiteral(" ORDER BY S.\"NNTKNO\", I.\"NDTM\""));
-        q.setStr(QStringLiteral("CHAINS"), intArray(chains));
+        q.setStr(QStringLiteral("CHAINS"), db::arrayLiteral(chains));
         for (db::Dataset &d = q.open(); !d.eof(); d.next())
             evals[d.asInt(QStringLiteral("NNTKNO"))].push_back(
                 {d.asStr(QStringLiteral("NDTM")), d.asInt(QStringLiteral("A07")), d.asInt(QStringLiteral("A08"))});

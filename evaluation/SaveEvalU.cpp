@@ -6,6 +6,7 @@
 #include "FrmInpHyoukaU.h"
 #include "NumberingU.h"
 #include "TimeEditU.h"
+#include "db/DbArray.h"
 #include "ui/Ui.h"
 #include "widgets/ShineSpeedButton.h"
 
@@ -191,17 +192,6 @@ namespace {
 // Rows per statement of the batched writes.
 constexpr int kBatchRows = 2000;
 
-QString intArray(const QVector<int> &v)
-{
-    QString s = QStringLiteral("{");
-    for (int i = 0; i < v.size(); ++i) {
-        if (i)
-            s += QLatin1Char(',');
-        s += QString::number(v[i]);
-    }
-    return s + QLatin1Char('}');
-}
-
 // Text array literal; an empty text is NULL when nullIfEmpty.
 QString textArray(const QStringList &v, bool nullIfEmpty)
 {
@@ -229,7 +219,7 @@ struct TUnnest {
     {
         names << name;
         params << QStringLiteral("CAST(:%1 AS integer[])").arg(name);
-        values.push_back({name, intArray(v)});
+        values.push_back({name, db::arrayLiteral(v)});
     }
     void addText(const QString &name, const QStringList &v, bool nullIfEmpty)
     {
@@ -589,15 +579,6 @@ QDateTime toMinute(const QDateTime &dt)
     return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
 }
 
-// A failed write: the error's class, CR LF, its text.
-QString writeFailureText(const std::exception &e)
-{
-    const QString cls = ExceptionClassName(e);
-    if (auto *d = dynamic_cast<const db::DbError *>(&e))
-        return cls + QStringLiteral("\r\n") + d->text();
-    return cls + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
-}
-
 QString failureText(const QString &operation, const std::exception &e)
 {
     if (auto *d = dynamic_cast<const db::DbError *>(&e))
@@ -854,7 +835,7 @@ bool TFrmInpHyouka::InsertEvaluation()
         return true;
     } catch (const std::exception &e) {
         rollbackOwnTransaction();
-        Ui::error(writeFailureText(e), kCaption, this);
+        Ui::error(ExceptionFailureText(e), kCaption, this);
         return false;
     }
 }
@@ -888,7 +869,7 @@ bool TFrmInpHyouka::ReviseEvaluation()
         return true;
     } catch (const std::exception &e) {
         rollbackOwnTransaction();
-        Ui::error(writeFailureText(e), kCaption, this);
+        Ui::error(ExceptionFailureText(e), kCaption, this);
         return false;
     }
 }

@@ -353,27 +353,7 @@ void LoadBreakdownFields(db::Connection &c, TEfState &st, bool cOnly, const QDat
     if (!day.isValid())
         return;
     db::Query q(c);
-    q.add(QStringLiteral("SELECT DISTINCT \"AB\", \"HYNO\", \"POS\" FROM \"RIV2\".\"M_UCHIFLD\" WHERE \"BKSYU\" = :BKSYU"));
-    if (cOnly)
-        q.add(QStringLiteral(" AND \"AB\" = 2"));
-    q.add(QStringLiteral(" AND TO_TIMESTAMP(:DTE,'YYYYMMDD') BETWEEN \"YDTESTR\" AND \"YDTEEND\" ORDER BY \"AB\",\"HYNO\",\"POS\""));
-    q.setInt(QStringLiteral("BKSYU"), 0);
-    q.setStr(QStringLiteral("DTE"), ymd(day));
-    for (q.open(); !q.eof(); q.next()) {
-        TEfUFld f;
-        f.AB = q.asInt(QStringLiteral("AB"));
-        f.HYNO = q.asInt(QStringLiteral("HYNO"));
-        f.POS = q.asInt(QStringLiteral("POS"));
-        st.FaryUFld << f;
-    }
-}
-
-int FindBreakdownIndex(const QVector<TEfUFld> &list, int AB, int HYNO, int POS)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i].AB == AB && list[i].HYNO == HYNO && list[i].POS == POS)
-            return i;
-    return -1;
+    st.FaryUFld = ef::LoadBreakdownFields(q, cOnly, day);
 }
 
 void InsertOperationRecord(db::Connection &c, QVector<TCItemEvent> &records, const QString &user)
@@ -387,7 +367,7 @@ namespace {
 // Sets flag UNO (1..13) of the C group (HYNO, POS) when the list has it.
 void setSubItem(QVector<TEfUFld> &list, int HYNO, int POS, int UNO)
 {
-    const int i = FindBreakdownIndex(list, 2, HYNO, POS);
+    const int i = ef::FindBreakdownIndex(list, 2, HYNO, POS);
     if (i >= 0 && UNO >= 1 && UNO <= 13)
         list[i].USTS[UNO - 1] = 1;
 }
@@ -490,7 +470,7 @@ void RebuildOperationRecords(db::Connection &c, TEfState &st, TEfProgress &p)
             continue;
         }
         if (CItemDayCount(st.FKptn, HYNO / 10) > CItemDayCount(st.FKptn, gHYNO / 10)) {
-            const int i = FindBreakdownIndex(st.FaryUFld, 2, gHYNO, gPOS);
+            const int i = ef::FindBreakdownIndex(st.FaryUFld, 2, gHYNO, gPOS);
             if (i >= 0)
                 st.FaryUFld[i].USTS.fill(0);
             gHYNO = HYNO;

@@ -7,6 +7,7 @@
 
 #include "CItemStore.h"
 #include "EfFileReader.h"
+#include "EfItems.h"
 #include "db/Db.h"
 
 #include <QDate>
@@ -22,14 +23,10 @@
 // The 13 sub-item flags U01..U13 of one option.
 using TrecUFld = std::array<int, 13>;
 
-// One sub-item group of the general-ward item set with its flags (its own
-// name: the input form has a TUFld of another shape in the same program).
-struct TEfUFld {
-    int AB = 0;    // 0 A item, 2 C item
-    int HYNO = 0;  // item number × 10
-    int POS = 0;   // option position
-    TrecUFld USTS{};
-};
+// One sub-item group of the general-ward item set with its flags: the EF
+// collectors' own (the input form has a TUFld of another shape in the same
+// program).
+using TEfUFld = ef::TUFldEF;
 
 // Validity period of the general-ward item set; both invalid when none.
 struct TrecYDTE {
@@ -130,8 +127,6 @@ void LoadEFFiles(db::Connection &c, const TEfState &st, const TEfFiles &files, T
 // FaryUFld from M_UCHIFLD kind 0 valid on `day`: every group, or the C
 // groups only. A day without groups gives an empty list.
 void LoadBreakdownFields(db::Connection &c, TEfState &st, bool cOnly, const QDate &day);
-// Index of the first entry with (AB, HYNO, POS); -1 when none.
-int FindBreakdownIndex(const QVector<TEfUFld> &list, int AB, int HYNO, int POS);
 
 // Writes the C records (one flag set, a D_OPEDTU row per C group of its
 // day) with the next event numbers, through the C-item event writer.

@@ -1,37 +1,20 @@
 #include "EfSweep.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalRulesU.h"
 #include "SaveEvalU.h"
+#include "db/DbArray.h"
 #include "ui/Ui.h"
 
 #include <QHash>
 #include <QSet>
-#include <cstdlib>
-#include <cxxabi.h>
-#include <typeinfo>
 
 namespace ef {
 
 namespace {
 
 const QString kCaption = QStringLiteral("EFファイル取込");
-
-// A caught error as the import shows it: its class name, CR LF, its text.
-QString failureText(const std::exception &e)
-{
-    QString cls;
-    int status = 0;
-    if (char *n = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status)) {
-        cls = QString::fromLatin1(n);
-        std::free(n);
-    } else {
-        cls = QString::fromLatin1(typeid(e).name());
-    }
-    if (auto *d = dynamic_cast<const db::DbError *>(&e))
-        return cls + QStringLiteral("\r\n") + d->text();
-    return cls + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
-}
 
 // One stay row walked by the sweep.
 struct TrecNT {
@@ -78,15 +61,6 @@ QString ymd(const QDate &d)
 QString timeText(const QDateTime &t)
 {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-QString intArray(const QVector<int> &v)
-{
-    QStringList l;
-    l.reserve(v.size());
-    for (int i : v)
-        l << QString::number(i);
-    return QLatin1Char('{') + l.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 quint64 stayDayKey(int NTKNO, const QDate &day)
@@ -189,7 +163,7 @@ void TEfSweep::run()
         try {
             LimitInjectionItemToSevenDays(m_q, chains);
         } catch (const db::DbError &e) {
-            throw TEfError(failureText(e), QStringLiteral("評価入力"));
+            throw TEfError(ExceptionFailureText(e), QStringLiteral("評価入力"));
         }
     }
     if (m_p.progress)
@@ -202,7 +176,7 @@ QString TEfSweep::stayNumbers() const
     nos.reserve(m_stays.size());
     for (const TrecNT &S : m_stays)
         nos << S.NTKNO;
-    return intArray(nos);
+    return db::arrayLiteral(nos);
 }
 
 void TEfSweep::readStays()
@@ -540,7 +514,7 @@ void LimitInjectionItemToSevenDays(db::Query &q, const QVector<int> &chains)
     q.add(QStringLiteral(" WHERE N.\"NTKNO\" = T.\"NTKNO\" AND N.\"NKBN\" = 1 AND N.\"NNTKNO\" = F.\"NNTKNO\""));
     q.add(QStringLiteral("   AND (((T.\"BKSYU\" = 0) AND (T.\"A03\" = 1)) OR ((T.\"BKSYU\" = 1) AND (T.\"A04\" = 1))) AND T.\"NKBN\" = 1"));
     q.add(QStringLiteral("   AND TO_CHAR(T.\"NDTM\",'YYYYMMDD') > TO_CHAR(CAST(F.FDTM AS date) + 6,'YYYYMMDD')"));
-    q.setStr(QStringLiteral("CHAINS"), intArray(chains));
+    q.setStr(QStringLiteral("CHAINS"), db::arrayLiteral(chains));
     q.execSql();
 }
 
@@ -559,7 +533,7 @@ bool ApplyEFToEvaluations(db::Connection &conn, TEfRunState &state, const TEfPro
     } catch (const std::exception &e) {
         if (progress.progress)
             progress.progress(0);
-        Ui::warn(failureText(e), kCaption, parent);
+        Ui::warn(ExceptionFailureText(e), kCaption, parent);
     }
     return false;
 }
