@@ -8,10 +8,10 @@
 #include "print/Render.h"
 #include "ui/Ui.h"
 #include "widgets/plYearMonthEdit.h"
+#include "PdfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -151,10 +151,8 @@ TEST_F(CheckListTest, PdfOfTheLandscapePageReadsBack)
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     QString error;
     ASSERT_TRUE(print::writePdf(*doc, pdf, &error)) << error.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = testsupport::pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
     for (const char *t : {"2024年6月評価入力月別確認表", "青木一郎", "東病棟", "患者番号", "1頁"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
 }

@@ -8,11 +8,11 @@
 #include "FrmOutByotoRoomU.h"
 #include "print/Document.h"
 #include "print/Render.h"
+#include "PdfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -211,11 +211,8 @@ TEST_F(WardRoomListTest, PdfOfSecondPageShowsItsWard)
     const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
     QString error;
     ASSERT_TRUE(print::writePdf(*ui.previews.first(), pdf, &error)) << error.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
-                                           QStringLiteral("2"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = testsupport::pdfText(pdf, 2, 2);
+    ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("東病棟"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("室41"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2頁"))) << text.toStdString();

@@ -9,11 +9,11 @@
 #include "print/PageFooter.h"
 #include "print/Render.h"
 #include "ui/Ui.h"
+#include "PdfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -118,10 +118,8 @@ TEST_F(SummaryOutputTest, OnePdfReadsBack)
     const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
     QString err;
     ASSERT_TRUE(print::writePdf(*prev.Document(), pdf, &err)) << err.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = testsupport::pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("【抽出期間】：２０２４年１１月１日"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("東病棟計"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("総合計"))) << text.toStdString();

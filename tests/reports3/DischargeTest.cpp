@@ -10,13 +10,13 @@
 #include "TaiKanStore.h"
 #include "print/Render.h"
 #include "ui/Ui.h"
+#include "PdfText.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -241,10 +241,8 @@ TEST_F(DischargeTest, PortraitPdfReadsBack)
     const QString pdf = dir.filePath(QStringLiteral("d.pdf"));
     QString err;
     ASSERT_TRUE(print::writePdf(doc, pdf, &err)) << err.toStdString();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = testsupport::pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("抽出期間"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2024/11/30"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("50.00%"))) << text.toStdString();

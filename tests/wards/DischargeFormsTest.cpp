@@ -13,10 +13,10 @@
 #include "print/Document.h"
 #include "print/Render.h"
 #include "widgets/plDateEdit.h"
+#include "PdfText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -327,10 +327,8 @@ TEST_F(DischargeFormsTest, Form50DischargesRendersToPdfWithItsLines)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("form50.pdf"));
     ASSERT_TRUE(print::writePdf(*doc, pdf));
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = testsupport::pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty());
     for (const char *t : {"地域包括ケア退院患者構成期間集計", "抽出期間：", "2019/06/01", "2019/06/30", "退院患者",
                           "転棟患者", "① 退院患者数（死亡または死亡同様集計に含めない患者は除く）", "100.00%"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
