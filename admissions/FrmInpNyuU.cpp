@@ -403,14 +403,7 @@ bool TFrmInpNyu::PatientHasOpenStay(int ID) const { return nyu::PatientHasOpenSt
 
 void TFrmInpNyu::bbtnUpdateClick()
 {
-    if (!ValidateAndLockAdmission())
-        return;
-    if (AdmissionChanged()) {
-        // A failed save keeps the dialog open with what the clerk typed.
-        if (!SaveAdmission())
-            return;
-    } else {
-        dmMAIN->ADOCPOST.rollbackQuietly();
-    }
-    done(QDialog::Accepted);
+    stayform::Register(
+        this, [this] { return ValidateAndLockAdmission(); }, [this] { return AdmissionChanged(); },
+        [this] { return SaveAdmission(); });
 }

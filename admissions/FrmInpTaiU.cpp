@@ -162,14 +162,7 @@ bool TFrmInpTai::SaveDischarge() { return tai::SaveDischarge(S, input()); }
 
 void TFrmInpTai::bbtnUpdateClick()
 {
-    if (!ValidateAndLockDischarge())
-        return;
-    if (DischargeChanged()) {
-        // A failed save keeps the dialog open with what was typed.
-        if (!SaveDischarge())
-            return;
-    } else {
-        dmMAIN->ADOCPOST.rollbackQuietly();
-    }
-    done(QDialog::Accepted);
+    stayform::Register(
+        this, [this] { return ValidateAndLockDischarge(); }, [this] { return DischargeChanged(); },
+        [this] { return SaveDischarge(); });
 }

@@ -300,14 +300,7 @@ bool TFrmInpTen::SaveTransfer()
 
 void TFrmInpTen::bbtnUpdateClick()
 {
-    if (!ValidateAndLockTransfer())
-        return;
-    if (TransferChanged()) {
-        // A failed save keeps the dialog open with what was typed.
-        if (!SaveTransfer())
-            return;
-    } else {
-        dmMAIN->ADOCPOST.rollbackQuietly();
-    }
-    done(QDialog::Accepted);
+    stayform::Register(
+        this, [this] { return ValidateAndLockTransfer(); }, [this] { return TransferChanged(); },
+        [this] { return SaveTransfer(); });
 }

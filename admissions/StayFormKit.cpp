@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -255,6 +256,20 @@ void TStayGrid::buttons(QLabel *&lblUPD, QPushButton *&bbtnUpdate, QPushButton *
     bottom->addWidget(bbtnUpdate);
     bottom->addWidget(bbtnClose);
     m_g->addLayout(bottom, m_row++, 0, 1, 2);
+}
+
+void Register(QDialog *dialog, const std::function<bool()> &validate, const std::function<bool()> &changed,
+              const std::function<bool()> &save)
+{
+    if (!validate())
+        return;
+    if (changed()) {
+        if (!save())
+            return;
+    } else {
+        dmMAIN->ADOCPOST.rollbackQuietly();
+    }
+    dialog->done(QDialog::Accepted);
 }
 
 void ExclusionClick(QCheckBox *cbJOGAI, QComboBox *cmbJRIYU, const QString &ageText, const QString &kaName,

@@ -12,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -99,6 +100,13 @@ private:
     QGridLayout *m_g;
     int m_row = 0;
 };
+
+// 登録 of a stay dialog: `validate` checks and takes the locks; a changed
+// entry is saved, an unchanged one releases the locks; then the dialog
+// closes with OK. A refused check or a failed save keeps it open with what
+// was typed.
+void Register(QDialog *dialog, const std::function<bool()> &validate, const std::function<bool()> &changed,
+              const std::function<bool()> &save);
 
 // cbJOGAI ticked or cleared: the reason picker follows it and, when ticked,
 // proposes the reason for the age (`ageText`, 99 when blank), department and
