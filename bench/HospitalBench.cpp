@@ -154,6 +154,7 @@ protected:
         QElapsedTimer t;
         t.start();
         if (!qEnvironmentVariableIsSet("RIV2_BENCH_FRESH") && QFile::exists(dump) && QFile::exists(meta)) {
+            exec(QStringLiteral("SET client_min_messages = warning"));
             exec(QStringLiteral("DROP SCHEMA \"RIV2\" CASCADE"));
             QString out;
             ASSERT_TRUE(runTool(QStringLiteral("pg_restore"), {QStringLiteral("-d"), service, dump}, &out)) << out.toStdString();
@@ -255,32 +256,35 @@ QString summaryLimitSql(bool oneWard)
         "WITH S AS ("
         " SELECT D.\"NTKNO\", D.\"BYOCD\", D.\"ID\", CAST(D.\"NYUDTM\" AS date) AS NYU,"
         "        CASE WHEN D.\"TAIKBN\" = 0 THEN DATE '9999-12-31' ELSE CAST(D.\"TAIDTM\" AS date) END AS TAI,"
-        "        D.\"TAIKBN\", CAST(N.\"NYUDTM\" AS date) AS ADM"
+        "        D.\"TAIKBN\" = 1 AND CAST(N.\"NYUDTM\" AS date) = CAST(D.\"TAIDTM\" AS date) AS SAMEDAY"
         "   FROM \"RIV2\".\"D_NTDATA\" D LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = D.\"NNTKNO\" AND N.\"NKBN\" = 1"
         "  WHERE D.\"NKBN\" = 1 AND D.\"BKSYU\" = :K AND D.\"JOGAI\" = 0 %1"
         "    AND D.\"NYUDTM\" < CAST(:T AS date) + 1 AND (D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" >= CAST(:F AS date))),"
-        " X AS ("
-        " SELECT S.\"NTKNO\", S.\"BYOCD\", S.\"ID\", CAST(G AS date) AS DAY"
-        "   FROM S, generate_series(GREATEST(S.NYU, CAST(:F AS date)), LEAST(S.TAI, CAST(:T AS date)), INTERVAL '1 day') G"
-        "  WHERE CAST(G AS date) < S.TAI OR (S.\"TAIKBN\" = 1 AND S.ADM = S.TAI)),"
-        " E AS ("
-        " SELECT X.\"BYOCD\", X.DAY, I.*,"
-        "        CASE WHEN :BONUS = 1 AND I.\"A06\" > 0 AND U.\"U01\" + U.\"U03\" + U.\"U07\" + U.\"U08\" + U.\"U09\" + U.\"U10\" + U.\"U11\" > 0"
-        "             THEN 1 ELSE 0 END AS BONUS"
-        "   FROM X JOIN \"RIV2\".\"D_INPDT\" I ON I.\"NTKNO\" = X.\"NTKNO\" AND I.\"NKBN\" = 1 AND I.\"BKSYU\" = :K2"
-        "    AND I.\"ACTKBN\" = 1 AND I.\"GAI\" = 0 AND I.\"NDTM\" >= X.DAY AND I.\"NDTM\" < X.DAY + 1"
-        "   LEFT JOIN \"RIV2\".\"D_INPDTU\" U ON U.\"INPKNO\" = I.\"INPKNO\" AND U.\"RNO\" = I.\"RNO\" AND U.\"NKBN\" = 1"
-        "    AND U.\"AB\" = 0 AND U.\"HYNO\" = 60 AND U.\"POS\" = 2),"
+        " P AS ("
+        " SELECT S.\"BYOCD\", CAST(G AS date) AS DAY, COUNT(*) AS NOBE"
+        "   FROM S, generate_series(GREATEST(S.NYU, CAST(:F2 AS date)), LEAST(S.TAI, CAST(:T2 AS date)), INTERVAL '1 day') G"
+        "  WHERE CAST(G AS date) < S.TAI OR S.SAMEDAY GROUP BY 1, 2),"
+        " EV AS ("
+        " SELECT S.\"BYOCD\", S.\"ID\", CAST(I.\"NDTM\" AS date) AS DAY, S.NYU, S.TAI, S.SAMEDAY, I.*"
+        "   FROM S JOIN \"RIV2\".\"D_INPDT\" I ON I.\"NTKNO\" = S.\"NTKNO\""
+        "  WHERE I.\"NKBN\" = 1 AND I.\"BKSYU\" = :K2 AND (I.\"ACTKBN\" = 1 OR I.\"GAI\" = 1)"
+        "    AND I.\"NDTM\" >= CAST(:F3 AS date) AND I.\"NDTM\" < CAST(:T3 AS date) + 1"
+        "    AND (CAST(I.\"NDTM\" AS date) <> S.TAI OR S.SAMEDAY)),"
+        " V AS ("
+        " SELECT E.\"BYOCD\", E.DAY, %2"
+        "   FROM (SELECT EV.*, CASE WHEN :BONUS = 1 AND EV.\"A06\" > 0 AND U.\"U01\" + U.\"U03\" + U.\"U07\" + U.\"U08\""
+        "                + U.\"U09\" + U.\"U10\" + U.\"U11\" > 0 THEN 1 ELSE 0 END AS BONUS"
+        "           FROM EV LEFT JOIN \"RIV2\".\"D_INPDTU\" U ON U.\"INPKNO\" = EV.\"INPKNO\" AND U.\"RNO\" = EV.\"RNO\""
+        "            AND U.\"NKBN\" = 1 AND U.\"AB\" = 0 AND U.\"HYNO\" = 60 AND U.\"POS\" = 2"
+        "          WHERE EV.\"GAI\" = 0) E"
+        "  GROUP BY 1, 2),"
         " L AS ("
-        " SELECT X.\"BYOCD\", X.DAY, COUNT(DISTINCT X.\"NTKNO\") AS OFF"
-        "   FROM X JOIN \"RIV2\".\"D_INPDT\" I ON I.\"NTKNO\" = X.\"NTKNO\" AND I.\"NKBN\" = 1 AND I.\"BKSYU\" = :K3"
-        "    AND I.\"GAI\" = 1 AND I.\"NDTM\" >= X.DAY AND I.\"NDTM\" < X.DAY + 1"
-        "  WHERE COALESCE((SELECT O.\"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" O WHERE O.\"ID\" = X.\"ID\" AND O.\"NKBN\" = 1"
-        "                   AND O.\"NYUDTM\" >= X.DAY AND O.\"NYUDTM\" < X.DAY + 1"
-        "                 ORDER BY O.\"NYUDTM\" DESC, O.\"NTKNO\" DESC LIMIT 1), X.\"NTKNO\") = X.\"NTKNO\""
-        "  GROUP BY X.\"BYOCD\", X.DAY),"
-        " P AS (SELECT \"BYOCD\", DAY, COUNT(*) AS NOBE FROM X GROUP BY \"BYOCD\", DAY),"
-        " V AS (SELECT \"BYOCD\", DAY, %2 FROM E GROUP BY \"BYOCD\", DAY)"
+        " SELECT EV.\"BYOCD\", EV.DAY, COUNT(DISTINCT EV.\"NTKNO\") AS OFF FROM EV"
+        "  WHERE EV.\"GAI\" = 1 AND EV.DAY >= EV.NYU"
+        "    AND COALESCE((SELECT O.\"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" O WHERE O.\"ID\" = EV.\"ID\" AND O.\"NKBN\" = 1"
+        "                   AND O.\"NYUDTM\" >= EV.DAY AND O.\"NYUDTM\" < EV.DAY + 1"
+        "                 ORDER BY O.\"NYUDTM\" DESC, O.\"NTKNO\" DESC LIMIT 1), EV.\"NTKNO\") = EV.\"NTKNO\""
+        "  GROUP BY 1, 2)"
         " SELECT P.\"BYOCD\", TO_CHAR(P.DAY, 'YYYY-MM-DD'), P.NOBE - COALESCE(L.OFF, 0), V.*"
         "   FROM P LEFT JOIN L ON L.\"BYOCD\" = P.\"BYOCD\" AND L.DAY = P.DAY"
         "   LEFT JOIN V ON V.\"BYOCD\" = P.\"BYOCD\" AND V.DAY = P.DAY");
@@ -293,9 +297,10 @@ QStringList summaryLimit(db::Connection &c, int BYOCD, const QDate &from, const 
     QStringList raw = linesOf(c, summaryLimitSql(BYOCD != 0), [&](db::Query &q) {
         q.setInt(QStringLiteral("K"), kind);
         q.setInt(QStringLiteral("K2"), kind);
-        q.setInt(QStringLiteral("K3"), kind);
-        q.setStr(QStringLiteral("F"), dayText(from));
-        q.setStr(QStringLiteral("T"), dayText(to));
+        for (const char *f : {"F", "F2", "F3"})
+            q.setStr(QString::fromLatin1(f), dayText(from));
+        for (const char *t : {"T", "T2", "T3"})
+            q.setStr(QString::fromLatin1(t), dayText(to));
         q.setInt(QStringLiteral("BONUS"), bonus ? 1 : 0);
         if (BYOCD)
             q.setInt(QStringLiteral("W"), BYOCD);

@@ -60,17 +60,24 @@ const MarkDef kMarks[] = {
     {"KAI", "MKAINO", "KAIMK", "RFDTM", "RTDTM"},
 };
 
+// A range on NDTM around the day in :param (a day either side) that lets the
+// index on NDTM find the day's rows; the text test beside it decides.
+QString dayRange(const QString &param)
+{
+    return QStringLiteral(" AND \"NDTM\" >= CAST(:%1 AS date) - 1 AND \"NDTM\" < CAST(:%1 AS date) + 2").arg(param);
+}
+
 // Highest hand-entered evaluation of one kind on the day, per stretch.
 QString markJoin(const MarkDef &m, int kind)
 {
     return QStringLiteral(
                " LEFT JOIN (SELECT \"NTKNO\", MAX(\"INPKNO\") AS \"%2\" FROM \"RIV2\".\"D_INPDT\""
                " WHERE \"NKBN\" = 1 AND \"EFKFLG\" = 0 AND \"BKSYU\" = %3"
-               " AND TO_CHAR(\"NDTM\", 'YYYYMMDDHH24MISS') BETWEEN :%4 AND :%5"
+               " AND TO_CHAR(\"NDTM\", 'YYYYMMDDHH24MISS') BETWEEN :%4 AND :%5%6"
                " GROUP BY \"NTKNO\") %1 ON %1.\"NTKNO\" = D.\"NTKNO\"")
         .arg(QLatin1String(m.alias), QLatin1String(m.noField))
         .arg(kind)
-        .arg(QLatin1String(m.from), QLatin1String(m.to));
+        .arg(QLatin1String(m.from), QLatin1String(m.to), dayRange(QLatin1String(m.from) + QLatin1Char('R')));
 }
 
 QString markColumn(const MarkDef &m)
@@ -109,14 +116,15 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"));
     q.add(QStringLiteral(" LEFT JOIN (SELECT \"NTKNO\", \"BKSYU\", MAX(\"INPKNO\") AS \"GAIHAK\" FROM \"RIV2\".\"D_INPDT\""
                          " WHERE \"NKBN\" = 1 AND \"GAI\" = 1"
-                         " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :GFDTM AND :GTDTM"
-                         " GROUP BY \"NTKNO\", \"BKSYU\") GAI ON GAI.\"NTKNO\" = D.\"NTKNO\" AND GAI.\"BKSYU\" = D.\"BKSYU\""));
+                         " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :GFDTM AND :GTDTM")
+          + dayRange(QStringLiteral("GR"))
+          + QStringLiteral(" GROUP BY \"NTKNO\", \"BKSYU\") GAI ON GAI.\"NTKNO\" = D.\"NTKNO\" AND GAI.\"BKSYU\" = D.\"BKSYU\""));
     for (int kind = 0; kind < 5; ++kind)
         q.add(markJoin(kMarks[kind], kind));
     q.add(QStringLiteral(" LEFT JOIN (SELECT DISTINCT \"NTKNO\" AS \"ACTNO\" FROM \"RIV2\".\"D_INPDT\""
                          " WHERE \"NKBN\" = 1 AND \"ACTKBN\" = 1 AND \"EFKFLG\" = 0"
-                         " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :ACTFDTM AND :ACTTDTM) ACT"
-                         " ON ACT.\"ACTNO\" = D.\"NTKNO\""));
+                         " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :ACTFDTM AND :ACTTDTM")
+          + dayRange(QStringLiteral("AR")) + QStringLiteral(") ACT ON ACT.\"ACTNO\" = D.\"NTKNO\""));
     q.add(QStringLiteral(" WHERE D.\"NKBN\" = 1"));
     if (f.jogai)
         q.add(QStringLiteral("   AND COALESCE(D.\"JOGAI\", 0) <> 1"));
@@ -145,7 +153,10 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
     for (const MarkDef &m : kMarks) {
         q.setStr(QString::fromLatin1(m.from), lo, 14);
         q.setStr(QString::fromLatin1(m.to), hi, 14);
+        q.setStr(QString::fromLatin1(m.from) + QLatin1Char('R'), day, 10);
     }
+    q.setStr(QStringLiteral("GR"), day, 10);
+    q.setStr(QStringLiteral("AR"), day, 10);
     if (f.KACD != 0)
         q.setInt(QStringLiteral("KACD"), f.KACD);
     if (f.BYOCD != 0)
