@@ -377,12 +377,6 @@ void TFrmNTMain::reloadFromTrigger()
     }
 }
 
-int TFrmNTMain::visibleRows() const
-{
-    const int h = dbgMei->verticalHeader()->defaultSectionSize();
-    return h > 0 ? std::max(1, dbgMei->viewport()->height() / h) : 1;
-}
-
 void TFrmNTMain::requeryLocate(int NTKNO)
 {
     evalform::BusyScope busy(dbgMei);
@@ -403,12 +397,7 @@ void TFrmNTMain::requeryKeepView()
     const int oldTop = dbgMei->topRecNo();
     evalform::BusyScope busy(dbgMei);
     RefreshAdmissionList();
-    const TListPos p = RestoreListPos(oldTop, oldCur, list().recordCount(), visibleRows());
-    if (p.cur >= 0) {
-        dbgMei->setTopRecNo(p.top);
-        dbgMei->setCurrentRecNo(p.cur);
-        dbgMei->setTopRecNo(p.top);
-    }
+    evalform::RestoreListView(dbgMei, oldTop, oldCur, [this](int row) { dbgMei->setCurrentRecNo(row); });
     UpdateActions();
 }
 
@@ -455,15 +444,8 @@ QVariant TFrmNTMain::rowStyle(int row, int role) const
 void TFrmNTMain::dbgMeiTitleClick(int column, const QString &field)
 {
     Q_UNUSED(column);
-    if (list().isEmpty() || field.isEmpty())
-        return;
-    // The grid applies the same rule (KeepDirection); the fields mirror it.
-    if (field.compare(FOldField, Qt::CaseInsensitive) == 0) {
-        FSortAsc = !FSortAsc;
-    } else {
-        FSortAsc = FOldField.isEmpty();
-        FOldField = field;
-    }
+    if (!list().isEmpty())
+        evalform::MirrorTitleSort(field, FOldField, FSortAsc);
 }
 
 // ------------------------------------------------------------------- fonts

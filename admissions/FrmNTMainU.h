@@ -114,7 +114,6 @@ private:
     bool hasCurrentRow() const;
     QVariant currentValue(const QString &field) const;
     QVariant rowStyle(int row, int role) const;
-    int visibleRows() const;
 
     bool m_initDone = false;
     bool m_hooked = false;

@@ -406,12 +406,6 @@ void TFrmMainSelect2::updateRowButtons()
     bbtnDispInfo->setEnabled(rows && bool(MainSelectLinks().DispInfo));
 }
 
-int TFrmMainSelect2::visibleRows() const
-{
-    const int h = dbgMei->verticalHeader()->defaultSectionSize();
-    return h > 0 ? std::max(1, dbgMei->viewport()->height() / h) : 1;
-}
-
 void TFrmMainSelect2::selectCell(int row, int column)
 {
     if (row < 0 || row >= list().recordCount())
@@ -429,12 +423,7 @@ void TFrmMainSelect2::ReloadGrid()
     m_all = OpenMonthGrid(*ADOQMei);
     ADOQMei->close();
     ApplyListFilter();
-    const TListPos p = RestoreListPos(oldTop, oldCur, list().recordCount(), visibleRows());
-    if (p.cur >= 0) {
-        dbgMei->setTopRecNo(p.top);
-        selectCell(p.cur, oldCol);
-        dbgMei->setTopRecNo(p.top);
-    }
+    evalform::RestoreListView(dbgMei, oldTop, oldCur, [&](int row) { selectCell(row, oldCol); });
 }
 
 // ------------------------------------------------------------------- cells
@@ -645,15 +634,8 @@ void TFrmMainSelect2::spbSrcKanjaClick()
 void TFrmMainSelect2::dbgMeiTitleClick(int column, const QString &field)
 {
     Q_UNUSED(column);
-    if (list().isEmpty() || field.isEmpty())
-        return;
-    // The grid sorts by the same rule; the fields mirror it.
-    if (field.compare(FOldField, Qt::CaseInsensitive) == 0) {
-        FSortAsc = !FSortAsc;
-    } else {
-        FSortAsc = FOldField.isEmpty();
-        FOldField = field;
-    }
+    if (!list().isEmpty())
+        evalform::MirrorTitleSort(field, FOldField, FSortAsc);
 }
 
 // -------------------------------------------------------------------- fonts

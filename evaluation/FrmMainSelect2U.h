@@ -114,7 +114,6 @@ private:
     int currentCode() const;
     QDate currentDay() const;
     QVariant currentValue(const QString &field) const;
-    int visibleRows() const;
     void setMonth(const QDate &d);
     void updateRowButtons();
     QVariant cellStyle(int row, int column, int role) const;

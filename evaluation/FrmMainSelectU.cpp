@@ -350,12 +350,6 @@ void TFrmMainSelect::reloadFromTrigger()
     }
 }
 
-int TFrmMainSelect::visibleRows() const
-{
-    const int h = dbgMei->verticalHeader()->defaultSectionSize();
-    return h > 0 ? std::max(1, dbgMei->viewport()->height() / h) : 1;
-}
-
 void TFrmMainSelect::ReloadKeepingPosition(int NTKNO)
 {
     const int oldCur = dbgMei->currentRecNo();
@@ -364,12 +358,7 @@ void TFrmMainSelect::ReloadKeepingPosition(int NTKNO)
     try {
         LoadDayList();
         list().locate(QStringLiteral("NTKNO"), NTKNO);
-        const TListPos p = RestoreListPos(oldTop, oldCur, list().recordCount(), visibleRows());
-        if (p.cur >= 0) {
-            dbgMei->setTopRecNo(p.top);
-            dbgMei->setCurrentRecNo(p.cur);
-            dbgMei->setTopRecNo(p.top);
-        }
+        evalform::RestoreListView(dbgMei, oldTop, oldCur, [this](int row) { dbgMei->setCurrentRecNo(row); });
     } catch (const std::exception &ex) {
         dbgMei->setUpdatesEnabled(true);
         evalform::showFailure(ex, this);
@@ -432,15 +421,8 @@ QVariant TFrmMainSelect::rowStyle(int row, int role) const
 void TFrmMainSelect::dbgMeiTitleClick(int column, const QString &field)
 {
     Q_UNUSED(column);
-    if (list().isEmpty() || field.isEmpty())
-        return;
-    // The grid applies the same rule; the fields mirror it.
-    if (field.compare(FOldField, Qt::CaseInsensitive) == 0) {
-        FSortAsc = !FSortAsc;
-    } else {
-        FSortAsc = FOldField.isEmpty();
-        FOldField = field;
-    }
+    if (!list().isEmpty())
+        evalform::MirrorTitleSort(field, FOldField, FSortAsc);
 }
 
 // ------------------------------------------------------------------- fonts

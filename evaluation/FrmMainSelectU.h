@@ -136,7 +136,6 @@ private:
     bool checkNotFixed();
     int currentNTKNO() const;
     QVariant currentValue(const QString &field) const;
-    int visibleRows() const;
     void setListDate(const QDate &d);
     // 前日 / 本日 / 翌日: days -1, 0 (the server's today), 1.
     void stepDay(int days);

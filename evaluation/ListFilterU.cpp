@@ -2,13 +2,16 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "MainSelectStore.h"
 #include "PatientNumberU.h"
+#include "widgets/DBGridEx.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -131,6 +134,30 @@ void stepListDay(TplDateEdit *edit, const QDate &from, int days, bool &quiet, QW
     }
     setDateQuietly(edit, day, quiet);
     reload();
+}
+
+void RestoreListView(TDBGridEx *grid, int oldTop, int oldCur, const std::function<void(int row)> &select)
+{
+    const int h = grid->verticalHeader()->defaultSectionSize();
+    const int rows = h > 0 ? std::max(1, grid->viewport()->height() / h) : 1;
+    const TListPos p = RestoreListPos(oldTop, oldCur, grid->dataset().recordCount(), rows);
+    if (p.cur >= 0) {
+        grid->setTopRecNo(p.top);
+        select(p.cur);
+        grid->setTopRecNo(p.top);
+    }
+}
+
+void MirrorTitleSort(const QString &field, QString &FOldField, bool &FSortAsc)
+{
+    if (field.isEmpty())
+        return;
+    if (field.compare(FOldField, Qt::CaseInsensitive) == 0) {
+        FSortAsc = !FSortAsc;
+    } else {
+        FSortAsc = FOldField.isEmpty();
+        FOldField = field;
+    }
 }
 
 }  // namespace evalform

@@ -1,7 +1,8 @@
 #pragma once
-// The filter strip that the list screens of a day or a month share: the
+// What the list screens of a day or a month share: the filter strip (the
 // department, ward and patient pickers over the period, the check boxes with
-// the row count, and the day-step buttons' moves.
+// the row count), the day-step buttons' moves, the view kept over a re-read
+// and the title-sort state.
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class QWidget;
+class TDBGridEx;
 class TNumberEdit;
 class TplDateEdit;
 
@@ -67,5 +69,14 @@ void setDateQuietly(TplDateEdit *edit, const QDate &day, bool &quiet);
 // server's clock is shown and changes nothing.
 void stepListDay(TplDateEdit *edit, const QDate &from, int days, bool &quiet, QWidget *parent,
                  const std::function<void()> &reload);
+
+// After a re-read of `grid`: brings back the view from the top and current
+// record it had before (RestoreListPos); `select` makes a row current.
+void RestoreListView(TDBGridEx *grid, int oldTop, int oldCur, const std::function<void(int row)> &select);
+
+// A title click on `field` of a sorted list: FOldField / FSortAsc follow the
+// grid's own rule (the same field turns the order round, another field
+// sorts ascending only when none was sorted before).
+void MirrorTitleSort(const QString &field, QString &FOldField, bool &FSortAsc);
 
 }  // namespace evalform
