@@ -15,14 +15,6 @@ namespace {
 
 db::Connection &conn() { return dmMAIN->ADOCPOST; }
 
-TCheck refuse(const QString &msg, TField f, bool disable = false, bool rollback = true)
-{
-    if (rollback)
-        conn().rollbackQuietly();
-    Ui::warn(msg, kCaption);
-    return TCheck::stop(f, disable);
-}
-
 TCheck stopRolledBack(TField f)
 {
     conn().rollbackQuietly();
@@ -86,20 +78,20 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
     const bool correction = s.FintKNO != 0;
     // 1-5: the fields.
     if (in.ID == 0)
-        return refuse(QStringLiteral("患者番号未入力です。"), TField::ID, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("患者番号未入力です。"), TField::ID, false, false);
     stay::TPatient patient;
     if (!stay::LoadPatient(in.ID, patient))
-        return refuse(QStringLiteral("存在しない患者番号です。"), TField::ID, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("存在しない患者番号です。"), TField::ID, false, false);
     if (!in.NYUDTM.isValid())
-        return refuse(QStringLiteral("入院日時未入力です。"), TField::Date, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("入院日時未入力です。"), TField::Date, false, false);
     if (!in.hasKA)
-        return refuse(QStringLiteral("診療科の登録がされていないため入院登録できません。"), TField::KA, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("診療科の登録がされていないため入院登録できません。"), TField::KA, false, false);
     if (!in.hasBYO)
-        return refuse(QStringLiteral("病棟の登録がされていないため入院登録できません。"), TField::BYO, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("病棟の登録がされていないため入院登録できません。"), TField::BYO, false, false);
     if (!in.hasROOM)
-        return refuse(QStringLiteral("部屋の登録がされていないため入院登録できません。"), TField::ROOM, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("部屋の登録がされていないため入院登録できません。"), TField::ROOM, false, false);
     if (IsFixedDate(in.NYUDTM))
-        return refuse(stay::kMsgFixedDate, TField::Date, false, false);
+        return stay::Refuse(kCaption, stay::kMsgFixedDate, TField::Date, false, false);
     // 6: exclusion questions.
     TField focus = TField::None;
     if (!stay::AskExclusionQuestions(kCaption, GetRevisionIndex(in.NYUDTM), s.FHY2, in.KANM, in.BKSYU, in.JOGAI,
@@ -107,7 +99,7 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
         return TCheck::stop(focus);
     // 7-8: the transaction.
     if (conn().inTransaction())
-        return refuse(QStringLiteral("この入院情報は他で使用中のためロックされています。更新できません。"), TField::None, true,
+        return stay::Refuse(kCaption, QStringLiteral("この入院情報は他で使用中のためロックされています。更新できません。"), TField::None, true,
                       false);
     conn().beginTrans();
     db::Query q(conn());
@@ -122,14 +114,14 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
                 q.open();
                 q.close();
             } catch (const db::DbError &) {
-                return refuse(QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。"),
+                return stay::Refuse(kCaption, QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。"),
                               TField::None);
             }
         }
         // 10: a moved time, or another patient (who may hold an open stay).
         if (correction && (in.NYUDTM != s.Fndtm || in.ID != s.FID)) {
             if (s.Ftaikbn != 0 && !(in.NYUDTM < s.Ftdtm))
-                return refuse(QStringLiteral("入院日時が退出日時以降になっています。"), TField::Date);
+                return stay::Refuse(kCaption, QStringLiteral("入院日時が退出日時以降になっています。"), TField::Date);
             q.clear();
             q.add(QStringLiteral("SELECT \"NTKNO\", \"NYUDTM\" FROM \"RIV2\".\"D_NTDATA\""));
             q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"NKBN\" = 1 AND \"NTKNO\" <> :NTKNO AND \"TAIKBN\" = 0"));
@@ -148,7 +140,7 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
                     if (!Ui::confirm(msg, QStringLiteral("RIV2")))
                         return stopRolledBack(TField::Date);
                 } else if (open.value(i, QStringLiteral("NYUDTM")).toDateTime() == in.NYUDTM) {
-                    return refuse(QStringLiteral("修正中の入院日時に既に入院中の登録データが存在します。"), TField::Date);
+                    return stay::Refuse(kCaption, QStringLiteral("修正中の入院日時に既に入院中の登録データが存在します。"), TField::Date);
                 }
             }
             if (in.NYUDTM > s.Fndtm) {
@@ -184,10 +176,10 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
                 const QDateTime to = rows.value(i, QStringLiteral("TAIDTM")).toDateTime();
                 if (rows.value(i, QStringLiteral("TAIKBN")).toInt() == 0) {
                     if (from < in.NYUDTM)
-                        return refuse(QStringLiteral("既に入院中の登録データが存在します。"), TField::Date);
+                        return stay::Refuse(kCaption, QStringLiteral("既に入院中の登録データが存在します。"), TField::Date);
                     laterOpen = true;
                 } else if (from <= in.NYUDTM && to.isValid() && in.NYUDTM <= to) {
-                    return refuse(QStringLiteral("指定日時に既に入院中の登録データが存在します。"), TField::Date);
+                    return stay::Refuse(kCaption, QStringLiteral("指定日時に既に入院中の登録データが存在します。"), TField::Date);
                 }
             }
             if (laterOpen
@@ -206,15 +198,15 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
             try {
                 switch (LockAndCompare(q, s.FintKNO, 0, s.FNTDATA_Moto)) {
                 case TCompare::Deleted:
-                    return refuse(stay::kMsgDeleted, TField::None, true);
+                    return stay::Refuse(kCaption, stay::kMsgDeleted, TField::None, true);
                 case TCompare::Changed:
-                    return refuse(stay::kMsgChanged, TField::None, true);
+                    return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
                 case TCompare::Same:
                     break;
                 }
                 LockStretchEvaluationRows(q, s.FintKNO);
             } catch (const db::DbError &) {
-                return refuse(stay::kMsgEvalLocked, TField::None, true);
+                return stay::Refuse(kCaption, stay::kMsgEvalLocked, TField::None, true);
             }
         }
     } catch (...) {

@@ -15,14 +15,6 @@ namespace {
 
 db::Connection &conn() { return dmMAIN->ADOCPOST; }
 
-TCheck refuse(const QString &msg, TField f, bool disable = false, bool rollback = true)
-{
-    if (rollback)
-        conn().rollbackQuietly();
-    Ui::warn(msg, kCaption);
-    return TCheck::stop(f, disable);
-}
-
 }  // namespace
 
 bool LoadDischargeRow(TTaiState &s)
@@ -68,14 +60,14 @@ QVector<stay::TCodeItem> LoadDischargeDestinations(TTaiState &s, const QDate &da
 TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
 {
     if (!in.TDTM.isValid())
-        return refuse(QStringLiteral("退院日時未入力です。"), TField::Date, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("退院日時未入力です。"), TField::Date, false, false);
     if (!(in.TDTM > s.Fndtm))
-        return refuse(QStringLiteral("現在入室以前の退院日時は指定できません。"), TField::Date, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("現在入室以前の退院日時は指定できません。"), TField::Date, false, false);
     if (IsFixedDate(in.TDTM))
-        return refuse(stay::kMsgFixedDate, TField::Date, false, false);
+        return stay::Refuse(kCaption, stay::kMsgFixedDate, TField::Date, false, false);
     // Without a destination the row could not be stored.
     if (!in.DKBN && !in.hasZAI)
-        return refuse(QStringLiteral("退院先が選択されていません。"), TField::ZAIKBN, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("退院先が選択されていません。"), TField::ZAIKBN, false, false);
     {
         // The patient's next stay must begin after this one ends.
         db::Query q(conn());
@@ -88,10 +80,10 @@ TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
         q.setStr(QStringLiteral("GNDTM"), stay::dbTime(s.Fndtm), 19);
         q.setStr(QStringLiteral("TAIDTM"), stay::dbTime(in.TDTM), 19);
         if (q.open().asInt(QStringLiteral("CNT")) > 0)
-            return refuse(QStringLiteral("退院日時が同一患者の次の入院日時以降になっています。"), TField::Date, false, false);
+            return stay::Refuse(kCaption, QStringLiteral("退院日時が同一患者の次の入院日時以降になっています。"), TField::Date, false, false);
     }
     if (conn().inTransaction())
-        return refuse(QStringLiteral("この退院情報は他で使用中のためロックされています。更新できません。"), TField::None, true,
+        return stay::Refuse(kCaption, QStringLiteral("この退院情報は他で使用中のためロックされています。更新できません。"), TField::None, true,
                       false);
     TField focus = TField::None;
     if (!stay::AskExclusionQuestions(kCaption, GetRevisionIndex(in.TDTM), s.FHY2, s.header.KANM, s.Fbksyu, in.JOGAI,
@@ -108,7 +100,7 @@ TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
             q.open();
             q.close();
         } catch (const db::DbError &) {
-            return refuse(QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。"), TField::None);
+            return stay::Refuse(kCaption, QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。"), TField::None);
         }
     }
     // The row and its evaluations are locked before any evaluation is
@@ -116,15 +108,15 @@ TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
     try {
         switch (LockAndCompare(q, s.FintNTKNO, 0, s.FNTDATA_Moto)) {
         case TCompare::Deleted:
-            return refuse(stay::kMsgDeleted, TField::None, true);
+            return stay::Refuse(kCaption, stay::kMsgDeleted, TField::None, true);
         case TCompare::Changed:
-            return refuse(stay::kMsgChanged, TField::None, true);
+            return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
         case TCompare::Same:
             break;
         }
         LockStretchEvaluationRows(q, s.FintNTKNO);
     } catch (const db::DbError &) {
-        return refuse(stay::kMsgEvalLocked, TField::None, true);
+        return stay::Refuse(kCaption, stay::kMsgEvalLocked, TField::None, true);
     }
 
     const QString day = in.TDTM.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));

@@ -15,14 +15,6 @@ namespace {
 
 db::Connection &conn() { return dmMAIN->ADOCPOST; }
 
-TCheck refuse(const QString &msg, TField f, bool disable = false, bool rollback = true)
-{
-    if (rollback)
-        conn().rollbackQuietly();
-    Ui::warn(msg, kCaption);
-    return TCheck::stop(f, disable);
-}
-
 QString stamp14(const QDateTime &t)
 {
     return t.toLocalTime().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -130,23 +122,23 @@ TCheck ValidateAndLockTransfer(TTenState &s, const TTenInput &in)
 {
     const bool correction = s.FintSNTKNO != 0;
     if (!in.TDTM.isValid())
-        return refuse(QStringLiteral("転入日時未入力です。"), TField::Date, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("転入日時未入力です。"), TField::Date, false, false);
     if (!in.hasKA)
-        return refuse(QStringLiteral("診療科の登録がされていないため入院登録できません。"), TField::KA, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("診療科の登録がされていないため入院登録できません。"), TField::KA, false, false);
     if (!in.hasBYO)
-        return refuse(QStringLiteral("病棟の登録がされていないため入院登録できません。"), TField::BYO, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("病棟の登録がされていないため入院登録できません。"), TField::BYO, false, false);
     if (!in.hasROOM)
-        return refuse(QStringLiteral("部屋の登録がされていないため入院登録できません。"), TField::ROOM, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("部屋の登録がされていないため入院登録できません。"), TField::ROOM, false, false);
     if (!(in.TDTM > s.Fgndtm))
-        return refuse(QStringLiteral("現在入室以前の転入日時は指定できません。"), TField::Date, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("現在入室以前の転入日時は指定できません。"), TField::Date, false, false);
     if (IsFixedDate(in.TDTM))
-        return refuse(stay::kMsgFixedDate, TField::Date, false, false);
+        return stay::Refuse(kCaption, stay::kMsgFixedDate, TField::Date, false, false);
     if (in.TDTM.toLocalTime().time().hour() == 0 && in.TDTM.toLocalTime().time().minute() == 0)
-        return refuse(QStringLiteral("０時０分は仕様上指定できません。０時１分等での対応をお願いします。"), TField::Date, false,
+        return stay::Refuse(kCaption, QStringLiteral("０時０分は仕様上指定できません。０時１分等での対応をお願いします。"), TField::Date, false,
                       false);
     if (in.BKSYU == s.Fmbksyu && in.JOGAI == s.Fmjogai && in.BYOCD == s.FmByoCD && in.ROOMNO == s.FmRoomNo
         && in.KACD == s.FmKACD)
-        return refuse(QStringLiteral("全ての項目が転出前と変更ありません。"), TField::KA, false, false);
+        return stay::Refuse(kCaption, QStringLiteral("全ての項目が転出前と変更ありません。"), TField::KA, false, false);
     TField focus = TField::None;
     if (!stay::AskExclusionQuestions(kCaption, GetRevisionIndex(in.TDTM), s.FHY2, in.KANM, in.BKSYU, in.JOGAI, in.JRIYU,
                                      focus))
@@ -154,7 +146,7 @@ TCheck ValidateAndLockTransfer(TTenState &s, const TTenInput &in)
     if (correction) {
         if (in.TDTM != s.Fndtm) {
             if (s.Ftaikbn != 0 && !(in.TDTM < s.Ftdtm))
-                return refuse(QStringLiteral("転入日時が既に入力済みの退出日時以降になっています。"), TField::Date, false, false);
+                return stay::Refuse(kCaption, QStringLiteral("転入日時が既に入力済みの退出日時以降になっています。"), TField::Date, false, false);
             if (in.BKSYU != s.Fmbksyu
                 && !Ui::confirm(QStringLiteral("転入日時が変更され、転入前の評価種別と転入後の評価種別が違っています。\r\n"
                                                "入力済み必要度があれば入力が有効でなくなる可能性がありますがよろしいですか？"),
@@ -170,35 +162,35 @@ TCheck ValidateAndLockTransfer(TTenState &s, const TTenInput &in)
     if (gblnOpt1 && !CheckRoomForTransfer(s, in))
         return TCheck::stop(TField::None);
     if (conn().inTransaction())
-        return refuse(QStringLiteral("この入院情報は他で使用中のためロックされています。現在更新できません。"), TField::None, true,
+        return stay::Refuse(kCaption, QStringLiteral("この入院情報は他で使用中のためロックされています。現在更新できません。"), TField::None, true,
                       false);
     conn().beginTrans();
     db::Query q(conn());
     try {
         switch (LockAndCompare(q, s.FintMNTKNO, 0, s.FNTDATA_Moto)) {
         case TCompare::Deleted:
-            return refuse(stay::kMsgDeleted, TField::None, true);
+            return stay::Refuse(kCaption, stay::kMsgDeleted, TField::None, true);
         case TCompare::Changed:
-            return refuse(stay::kMsgChanged, TField::None, true);
+            return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
         case TCompare::Same:
             break;
         }
         LockStretchEvaluationRows(q, s.FintMNTKNO);
         if (correction) {
             if (!s.sakiLoaded)
-                return refuse(QStringLiteral("この転入情報は他で削除されました。更新できません。"), TField::None, true);
+                return stay::Refuse(kCaption, QStringLiteral("この転入情報は他で削除されました。更新できません。"), TField::None, true);
             switch (LockAndCompare(q, s.FintSNTKNO, s.FintSRNO, s.FNTDATA_Saki)) {
             case TCompare::Deleted:
-                return refuse(QStringLiteral("この転入情報は他で削除されました。更新できません。"), TField::None, true);
+                return stay::Refuse(kCaption, QStringLiteral("この転入情報は他で削除されました。更新できません。"), TField::None, true);
             case TCompare::Changed:
-                return refuse(stay::kMsgChanged, TField::None, true);
+                return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
             case TCompare::Same:
                 break;
             }
             LockStretchEvaluationRows(q, s.FintSNTKNO);
         }
     } catch (const db::DbError &) {
-        return refuse(stay::kMsgEvalLocked, TField::None, true);
+        return stay::Refuse(kCaption, stay::kMsgEvalLocked, TField::None, true);
     }
     return TCheck::pass();
 }

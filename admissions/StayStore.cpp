@@ -101,6 +101,14 @@ QVector<TCodeItem> LoadRehabCategories()
     return out;
 }
 
+TCheck Refuse(const QString &caption, const QString &msg, TField f, bool disable, bool rollback)
+{
+    if (rollback)
+        dmMAIN->ADOCPOST.rollbackQuietly();
+    Ui::warn(msg, caption);
+    return TCheck::stop(f, disable);
+}
+
 bool ReadMethodTwo()
 {
     db::Query q(conn());

@@ -22,6 +22,9 @@ struct TCheck {
     static TCheck pass() { TCheck c; c.ok = true; return c; }
     static TCheck stop(TField f, bool disable = false) { TCheck c; c.focus = f; c.disableRegister = disable; return c; }
 };
+// A refused check of a stay dialog: rolls the shared connection back (unless
+// `rollback` is false), warns with `msg` under `caption` and stops on `f`.
+TCheck Refuse(const QString &caption, const QString &msg, TField f, bool disable = false, bool rollback = true);
 
 struct TDeptItem {
     int KACD = 0;
