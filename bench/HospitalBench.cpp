@@ -401,23 +401,32 @@ TEST_F(HospitalBench, HospitalPaths)
             f.BYOCD = big;
             const db::Dataset &d = OpenDayList(q, f);
             QStringList out;
-            for (const auto &r : d.rows)
-                out << QStringLiteral("%1|%2|%3|%4")
-                           .arg(r[d.fieldIndex(QStringLiteral("NTKNO"))].toInt())
-                           .arg(r[d.fieldIndex(QStringLiteral("NAME"))].toString(),
-                                r[d.fieldIndex(QStringLiteral("ROOMNM"))].toString())
-                           .arg(r[d.fieldIndex(QStringLiteral("GAIHAKU"))].toInt());
+            for (const auto &r : d.rows) {
+                QStringList v{r[d.fieldIndex(QStringLiteral("NTKNO"))].toString(),
+                              r[d.fieldIndex(QStringLiteral("NAME"))].toString(),
+                              r[d.fieldIndex(QStringLiteral("ROOMNM"))].toString(),
+                              r[d.fieldIndex(QStringLiteral("GAIHAKU"))].toString()};
+                for (const char *mark : {"KANMK", "HCUMK", "ICUMK", "KEAMK", "KAIMK"})
+                    v << r[d.fieldIndex(QString::fromLatin1(mark))].toString();
+                out << v.join(QLatin1Char('|'));
+            }
             return sorted(out);
         };
         const TFigures limit = [&] {
             return sorted(linesOf(
                 conn(),
                 QStringLiteral(
-                    "SELECT D.\"NTKNO\", Z.\"NAME\", R.\"ROOMNM\","
-                    "       CASE WHEN EXISTS (SELECT 1 FROM \"RIV2\".\"D_INPDT\" I WHERE I.\"NTKNO\" = D.\"NTKNO\""
-                    "         AND I.\"BKSYU\" = D.\"BKSYU\" AND I.\"NKBN\" = 1 AND I.\"GAI\" = 1"
-                    "         AND I.\"NDTM\" >= CAST(:D AS date) AND I.\"NDTM\" < CAST(:D2 AS date) + 1) THEN 1 ELSE 0 END"
+                    "SELECT D.\"NTKNO\", Z.\"NAME\", R.\"ROOMNM\", CASE WHEN E.G THEN 1 ELSE 0 END,"
+                    "       CASE WHEN E.G THEN '―' WHEN E.K0 THEN '○' ELSE '' END, CASE WHEN E.G THEN '―' WHEN E.K1 THEN '○' ELSE '' END,"
+                    "       CASE WHEN E.G THEN '―' WHEN E.K2 THEN '○' ELSE '' END, CASE WHEN E.G THEN '―' WHEN E.K3 THEN '○' ELSE '' END,"
+                    "       CASE WHEN E.G THEN '―' WHEN E.K4 THEN '○' ELSE '' END"
                     "  FROM \"RIV2\".\"D_NTDATA\" D"
+                    "  LEFT JOIN LATERAL (SELECT BOOL_OR(I.\"GAI\" = 1 AND I.\"BKSYU\" = D.\"BKSYU\") AS G,"
+                    "         BOOL_OR(I.\"EFKFLG\" = 0 AND I.\"BKSYU\" = 0) AS K0, BOOL_OR(I.\"EFKFLG\" = 0 AND I.\"BKSYU\" = 1) AS K1,"
+                    "         BOOL_OR(I.\"EFKFLG\" = 0 AND I.\"BKSYU\" = 2) AS K2, BOOL_OR(I.\"EFKFLG\" = 0 AND I.\"BKSYU\" = 3) AS K3,"
+                    "         BOOL_OR(I.\"EFKFLG\" = 0 AND I.\"BKSYU\" = 4) AS K4"
+                    "    FROM \"RIV2\".\"D_INPDT\" I WHERE I.\"NTKNO\" = D.\"NTKNO\" AND I.\"NKBN\" = 1"
+                    "     AND I.\"NDTM\" >= CAST(:D AS date) AND I.\"NDTM\" < CAST(:D2 AS date) + 1) E ON TRUE"
                     "  LEFT JOIN \"RIV2\".\"M_ROOM\" R ON R.\"BYOCD\" = D.\"BYOCD\" AND R.\"ROOMNO\" = D.\"ROOMNO\""
                     "  LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"
                     " WHERE D.\"NKBN\" = 1 AND D.\"BYOCD\" = :W AND D.\"BKSYU\" < 5"

@@ -60,11 +60,12 @@ const MarkDef kMarks[] = {
     {"KAI", "MKAINO", "KAIMK", "RFDTM", "RTDTM"},
 };
 
-// A range on NDTM around the day in :param (a day either side) that lets the
-// index on NDTM find the day's rows; the text test beside it decides.
+// The day in :param as a range on NDTM (midnight to midnight in the session's
+// zone, the zone of the text test beside it), so that the index on NDTM
+// finds the day's rows.
 QString dayRange(const QString &param)
 {
-    return QStringLiteral(" AND \"NDTM\" >= CAST(:%1 AS date) - 1 AND \"NDTM\" < CAST(:%1 AS date) + 2").arg(param);
+    return QStringLiteral(" AND \"NDTM\" >= CAST(:%1 AS date) AND \"NDTM\" < CAST(:%1 AS date) + 1").arg(param);
 }
 
 // Highest hand-entered evaluation of one kind on the day, per stretch.
