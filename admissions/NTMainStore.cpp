@@ -1,6 +1,7 @@
 #include "NTMainStore.h"
 
 #include "IniFile.h"
+#include "StayPicksU.h"
 
 namespace {
 const QString kSection = QStringLiteral("NTMAIN");
@@ -62,18 +63,7 @@ db::Dataset &OpenAdmissionList(db::Query &q, const TAdmListFilter &f)
         q.add(QStringLiteral("   AND D.\"TAIDTM\" IS NULL"));
     if (f.jogai)
         q.add(QStringLiteral("   AND D.\"JOGAI\" != 1"));
-    if (f.KACD != 0) {
-        q.add(QStringLiteral("   AND D.\"KACD\" = :KACD"));
-        q.setInt(QStringLiteral("KACD"), f.KACD);
-    }
-    if (f.BYOCD != 0) {
-        q.add(QStringLiteral("   AND D.\"BYOCD\" = :BYOCD"));
-        q.setInt(QStringLiteral("BYOCD"), f.BYOCD);
-    }
-    if (f.ID != 0) {
-        q.add(QStringLiteral("   AND D.\"ID\" = :ID"));
-        q.setInt(QStringLiteral("ID"), f.ID);
-    }
+    AddStayPicks(q, f.KACD, f.BYOCD, f.ID);
     q.add(QStringLiteral(" ORDER BY D.\"NTKNO\", D.\"RNO\""));
     return q.open();
 }

@@ -4,6 +4,8 @@
 #include "EvalRulesU.h"
 #include "IniFile.h"
 #include "SaveEvalU.h"
+#include "StayPicksU.h"
+#include "db/DbArray.h"
 
 namespace {
 
@@ -249,28 +251,13 @@ QVector<TBulkTarget> CollectBulkTargets(db::Query &q, const TDayListFilter &f, b
                              " AND I.\"NKBN\" = 1 AND I.\"BKSYU\" = D.\"BKSYU\" AND TO_CHAR(I.\"NDTM\", 'YYYY-MM-DD') = :DTE2)"));
         q.setStr(QStringLiteral("DTE"), dte);
         q.setStr(QStringLiteral("DTE2"), dte);
-        if (f.KACD != 0) {
-            q.add(QStringLiteral(" AND D.\"KACD\" = :KACD"));
-            q.setInt(QStringLiteral("KACD"), f.KACD);
-        }
-        if (f.BYOCD != 0) {
-            q.add(QStringLiteral(" AND D.\"BYOCD\" = :BYOCD"));
-            q.setInt(QStringLiteral("BYOCD"), f.BYOCD);
-        }
-        if (f.ID != 0) {
-            q.add(QStringLiteral(" AND D.\"ID\" = :ID"));
-            q.setInt(QStringLiteral("ID"), f.ID);
-        }
+        AddStayPicks(q, f.KACD, f.BYOCD, f.ID);
         q.add(QStringLiteral(" ORDER BY D.\"BYOCD\", D.\"ROOMNO\", D.\"NTKNO\""));
     } else {
-        QStringList nos;
-        for (int n : selected)
-            nos << QString::number(n);
-        if (nos.isEmpty())
+        if (selected.isEmpty())
             return {};
-        // Integers formatted here, never text from outside.
         q.add(QStringLiteral(" AND D.\"NTKNO\" = ANY(CAST(:NOS AS integer[]))"));
-        q.setStr(QStringLiteral("NOS"), QStringLiteral("{") + nos.join(QLatin1Char(',')) + QStringLiteral("}"));
+        q.setStr(QStringLiteral("NOS"), db::arrayLiteral(selected));
     }
     db::Dataset d = q.open();
     q.close();

@@ -1,6 +1,7 @@
 #include "MainSelectStore.h"
 
 #include "IniFile.h"
+#include "StayPicksU.h"
 
 #include <algorithm>
 
@@ -138,12 +139,7 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
                              " AND :DTE2 = COALESCE(TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD'), '9999-12-31'))"));
     if (f.ryo)
         q.add(QStringLiteral("   AND D.\"BKSYU\" < 5"));
-    if (f.KACD != 0)
-        q.add(QStringLiteral("   AND D.\"KACD\" = :KACD"));
-    if (f.BYOCD != 0)
-        q.add(QStringLiteral("   AND D.\"BYOCD\" = :BYOCD"));
-    if (f.ID != 0)
-        q.add(QStringLiteral("   AND D.\"ID\" = :ID"));
+    AddStayPicks(q, f.KACD, f.BYOCD, f.ID);
     q.add(QStringLiteral(" ORDER BY D.\"BYOCD\", D.\"ROOMNO\", Z.\"KANA\""));
 
     const QString day = f.date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -158,12 +154,6 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
     }
     q.setStr(QStringLiteral("GR"), day, 10);
     q.setStr(QStringLiteral("AR"), day, 10);
-    if (f.KACD != 0)
-        q.setInt(QStringLiteral("KACD"), f.KACD);
-    if (f.BYOCD != 0)
-        q.setInt(QStringLiteral("BYOCD"), f.BYOCD);
-    if (f.ID != 0)
-        q.setInt(QStringLiteral("ID"), f.ID);
     return q.open();
 }
 

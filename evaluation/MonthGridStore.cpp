@@ -1,6 +1,8 @@
 #include "MonthGridStore.h"
 
 #include "IniFile.h"
+#include "StayPicksU.h"
+#include "db/DbArray.h"
 
 #include <QHash>
 
@@ -62,10 +64,7 @@ QVector<TMonthRow> ComputeMonthRows(db::Connection &conn, const TMonthScope &sco
         q.add(QStringLiteral("   AND COALESCE(D.\"JOGAI\", 0) <> 1"));
     if (scope.hideLongTerm)
         q.add(QStringLiteral("   AND D.\"BKSYU\" < 5"));
-    if (scope.KACD != 0)
-        q.add(QStringLiteral("   AND D.\"KACD\" = :KACD"));
-    if (scope.BYOCD != 0)
-        q.add(QStringLiteral("   AND D.\"BYOCD\" = :BYOCD"));
+    AddStayPicks(q, scope.KACD, scope.BYOCD, 0);
     if (!scope.kinds.isEmpty())
         q.add(QStringLiteral("   AND D.\"BKSYU\" = ANY (CAST(:KINDS AS integer[]))"));
     q.add(QStringLiteral(" ORDER BY D.\"NTKNO\", D.\"NYUDTM\""));
@@ -73,16 +72,8 @@ QVector<TMonthRow> ComputeMonthRows(db::Connection &conn, const TMonthScope &sco
     q.setStr(QStringLiteral("LDTM"), L.toString(QStringLiteral("yyyy-MM-dd 23:59:59")), 19);
     q.setStr(QStringLiteral("FDAY"), F.toString(QStringLiteral("yyyy-MM-dd")), 10);
     q.setStr(QStringLiteral("LDAY"), L.toString(QStringLiteral("yyyy-MM-dd")), 10);
-    if (scope.KACD != 0)
-        q.setInt(QStringLiteral("KACD"), scope.KACD);
-    if (scope.BYOCD != 0)
-        q.setInt(QStringLiteral("BYOCD"), scope.BYOCD);
-    if (!scope.kinds.isEmpty()) {
-        QStringList k;
-        for (int v : scope.kinds)
-            k << QString::number(v);
-        q.setStr(QStringLiteral("KINDS"), QLatin1Char('{') + k.join(QLatin1Char(',')) + QLatin1Char('}'));
-    }
+    if (!scope.kinds.isEmpty())
+        q.setStr(QStringLiteral("KINDS"), db::arrayLiteral(scope.kinds));
     db::Dataset &d = q.open();
 
     const int iNTKNO = d.fieldIndex(QStringLiteral("NTKNO"));

@@ -3,6 +3,7 @@
 #include "EvalRulesU.h"
 #include "IniFile.h"
 #include "SheetPrintU.h"
+#include "db/DbArray.h"
 #include "print/plPrev.h"
 
 #include <QHash>
@@ -19,9 +20,6 @@ QVector<TSheetRec> CollectSheets(db::Query &q, const QVector<int> &stays, const 
     QVector<TSheetRec> out;
     if (stays.isEmpty() || days < 1)
         return out;
-    QStringList nos;
-    for (int n : stays)
-        nos << QString::number(n);
     q.clear();
     q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"ID\", D.\"BKSYU\", D.\"BYOCD\", D.\"ROOMNO\","
                          " TO_CHAR(G.\"DTE\", 'YYYY-MM-DD') AS \"DTE\","
@@ -40,8 +38,7 @@ QVector<TSheetRec> CollectSheets(db::Query &q, const QVector<int> &stays, const 
         q.add(QStringLiteral(" AND TO_CHAR(G.\"DTE\", 'YYYYMMDD') <>"
                              " CASE WHEN COALESCE(D.\"TAIKBN\", 0) = 0 THEN '99991231' ELSE TO_CHAR(D.\"TAIDTM\", 'YYYYMMDD') END"));
     q.add(QStringLiteral(" ORDER BY CAST(D.\"NTKNO\" AS text) COLLATE \"C\", G.\"DTE\""));
-    // Integers formatted here, never text from outside.
-    q.setStr(QStringLiteral("NOS"), QStringLiteral("{") + nos.join(QLatin1Char(',')) + QStringLiteral("}"));
+    q.setStr(QStringLiteral("NOS"), db::arrayLiteral(stays));
     q.setStr(QStringLiteral("FIRST"), first.toString(QStringLiteral("yyyy-MM-dd")));
     q.setStr(QStringLiteral("LAST"), first.addDays(days - 1).toString(QStringLiteral("yyyy-MM-dd")));
     db::Dataset &d = q.open();

@@ -1,6 +1,7 @@
 #include "CustStore.h"
 
 #include "CommonU.h"
+#include "StayPicksU.h"
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
 
@@ -113,14 +114,7 @@ void CountDayTotals(db::Query &q, const TDayKanCond &c, TCustDayResult &out)
                              "  ELSE TO_CHAR((cast((cast(D.\"TAIDTM\" as timestamp) - INTERVAL '1 day') as date)),'YYYY-MM-DD') END)"));
     q.setInt(QStringLiteral("BKSYU"), c.BKSYU);
     q.setStr(QStringLiteral("DTE"), day, 10);
-    if (c.BYOCD) {
-        q.add(QStringLiteral("   AND D.\"BYOCD\" = :BYOCD"));
-        q.setInt(QStringLiteral("BYOCD"), c.BYOCD);
-    }
-    if (c.KACD) {
-        q.add(QStringLiteral("   AND D.\"KACD\" = :KACD"));
-        q.setInt(QStringLiteral("KACD"), c.KACD);
-    }
+    AddStayPicks(q, c.KACD, c.BYOCD, 0);
     db::Dataset &d = q.open();
     for (d.first(); !d.eof(); d.next()) {
         const bool leaving = !d.isNull(QStringLiteral("TAIDTE")) && d.asStr(QStringLiteral("TAIDTE")) == day;

@@ -1,6 +1,7 @@
 #include "UnitStore.h"
 
 #include "IniFile.h"
+#include "StayPicksU.h"
 
 namespace wards {
 
@@ -61,18 +62,7 @@ db::Dataset &OpenUnitDayList(db::Query &q, const TUnitDayFilter &f)
     q.add(QStringLiteral("  AND COALESCE(TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD'), '9999-12-31')"));
     if (f.jogai)
         q.add(QStringLiteral("  AND D.\"JOGAI\" <> 1"));
-    if (f.KACD != 0) {
-        q.add(QStringLiteral("  AND D.\"KACD\" = :KACD"));
-        q.setInt(QStringLiteral("KACD"), f.KACD);
-    }
-    if (f.BYOCD != 0) {
-        q.add(QStringLiteral("  AND D.\"BYOCD\" = :BYOCD"));
-        q.setInt(QStringLiteral("BYOCD"), f.BYOCD);
-    }
-    if (f.ID != 0) {
-        q.add(QStringLiteral("  AND D.\"ID\" = :ID"));
-        q.setInt(QStringLiteral("ID"), f.ID);
-    }
+    AddStayPicks(q, f.KACD, f.BYOCD, f.ID);
     q.add(QStringLiteral("ORDER BY D.\"BYOCD\", D.\"ROOMNO\", P.\"KANA\", D.\"NTKNO\""));
     q.setStr(QStringLiteral("DTE"), dayText(f.day));
     q.setInt(QStringLiteral("BKSYU"), KindOfMode(f.FCKKBN));
