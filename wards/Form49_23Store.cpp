@@ -1,6 +1,7 @@
 #include "Form49_23Store.h"
 
 #include "ReportKitU.h"
+#include "StayPicksU.h"
 #include "WardSheetKit.h"
 #include "print/plPrev.h"
 
@@ -23,10 +24,7 @@ void setPeriod(db::Query &q, const TForm49_23Cond &c, const char *column)
     q.setStr(QStringLiteral("TOD"), rpt::DayText(c.to));
     if (!c.withExcluded)
         q.add(QStringLiteral("  AND D.\"JOGAI\" = 0"));
-    if (c.BYOCD != 0) {
-        q.add(QStringLiteral("  AND D.\"BYOCD\" = :BYOCD"));
-        q.setInt(QStringLiteral("BYOCD"), c.BYOCD);
-    }
+    AddStayPicks(q, 0, c.BYOCD, 0);
 }
 
 // The exits the query selects, with the stay scores of their chains.

@@ -1,6 +1,7 @@
 #include "Form50TStore.h"
 
 #include "ReportKitU.h"
+#include "StayPicksU.h"
 #include "WardSheetKit.h"
 #include "print/plPrev.h"
 
@@ -47,10 +48,7 @@ void exitsOf(db::Query &q, const TForm50TCond &c, const QString &select, const Q
     q.add(QStringLiteral("  AND TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD') BETWEEN :FROMD AND :TOD"));
     if (!c.withExcluded)
         q.add(QStringLiteral("  AND D.\"JOGAI\" = 0"));
-    if (c.BYOCD != 0) {
-        q.add(QStringLiteral("  AND D.\"BYOCD\" = :BYOCD"));
-        q.setInt(QStringLiteral("BYOCD"), c.BYOCD);
-    }
+    AddStayPicks(q, 0, c.BYOCD, 0);
     q.setStr(QStringLiteral("FROMD"), rpt::DayText(c.from));
     q.setStr(QStringLiteral("TOD"), rpt::DayText(c.to));
 }
