@@ -178,14 +178,8 @@ TFrmNTMain::TFrmNTMain(QWidget *owner) : TFrmOBaseDlg(owner)
     pmMei->setObjectName(QStringLiteral("pmMei"));
     for (QAction *a : {actInpNyu, actInpTai, actInpTen, actBackNyu, actBackTai, actBackTen})
         pmMei->addAction(a);
-    pmMei->addSeparator();
-    pmFontBig = pmMei->addAction(QStringLiteral("文字サイズ（大）"));
-    pmFontBig->setObjectName(QStringLiteral("pmFontBig"));
-    pmFontBig->setCheckable(true);
-    pmFontReg = pmMei->addAction(QStringLiteral("文字サイズ（中）"));
-    pmFontReg->setObjectName(QStringLiteral("pmFontReg"));
-    pmFontReg->setCheckable(true);
-    pmFontReg->setChecked(true);
+    evalform::fontSizeActions(pmMei, "pmFontBig", "pmFontReg", pmFontBig, pmFontReg,
+                              [this](bool large) { SetFontSize(large); });
 
     QHBoxLayout *bl = obase::buildBottomPanel(this, rootLayout, pnlBottom);
     auto button = [this](const char *name, QAction *a) {
@@ -214,8 +208,6 @@ TFrmNTMain::TFrmNTMain(QWidget *owner) : TFrmOBaseDlg(owner)
     connect(actBackTai, &QAction::triggered, this, &TFrmNTMain::actBackTaiExecute);
     connect(actBackTen, &QAction::triggered, this, &TFrmNTMain::actBackTenExecute);
     connect(actShosai, &QAction::triggered, this, &TFrmNTMain::actShosaiExecute);
-    connect(pmFontBig, &QAction::triggered, this, [this] { SetFontSize(true); });
-    connect(pmFontReg, &QAction::triggered, this, [this] { SetFontSize(false); });
     connect(btnFBef, &QPushButton::clicked, this, &TFrmNTMain::btnFBefClick);
     connect(btnFToday, &QPushButton::clicked, this, &TFrmNTMain::btnFTodayClick);
     connect(btnFAft, &QPushButton::clicked, this, &TFrmNTMain::btnFAftClick);

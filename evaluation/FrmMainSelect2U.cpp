@@ -166,13 +166,7 @@ TFrmMainSelect2::TFrmMainSelect2(QWidget *owner) : TFrmOBase(owner)
     actGaiCancel->setObjectName(QStringLiteral("actGaiCancel"));
     actInpHyo = pmMei->addAction(QStringLiteral("評価入力"));
     actInpHyo->setObjectName(QStringLiteral("actInpHyo"));
-    pmMei->addSeparator();
-    miMojiL = pmMei->addAction(QStringLiteral("文字サイズ（大）"));
-    miMojiL->setObjectName(QStringLiteral("miMojiL"));
-    miMojiL->setCheckable(true);
-    miMojiM = pmMei->addAction(QStringLiteral("文字サイズ（中）"));
-    miMojiM->setObjectName(QStringLiteral("miMojiM"));
-    miMojiM->setCheckable(true);
+    evalform::fontSizeActions(pmMei, "miMojiL", "miMojiM", miMojiL, miMojiM, [this](bool large) { SetFontSize(large); });
 
     // Bottom bar, left of the close button.
     auto *bottom = qobject_cast<QHBoxLayout *>(pnlBottom->layout());
@@ -205,8 +199,6 @@ TFrmMainSelect2::TFrmMainSelect2(QWidget *owner) : TFrmOBase(owner)
     connect(actGai, &QAction::triggered, this, &TFrmMainSelect2::actGaiExecute);
     connect(actGaiCancel, &QAction::triggered, this, &TFrmMainSelect2::actGaiCancelExecute);
     connect(actInpHyo, &QAction::triggered, this, &TFrmMainSelect2::actInpHyoExecute);
-    connect(miMojiL, &QAction::triggered, this, [this] { SetFontSize(true); });
-    connect(miMojiM, &QAction::triggered, this, [this] { SetFontSize(false); });
     connect(dbgMei, &TDBGridEx::titleClicked, this, &TFrmMainSelect2::dbgMeiTitleClick);
     connect(dbgMei, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
         if (i.column() >= kFixedColumns)

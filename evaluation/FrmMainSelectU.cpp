@@ -138,14 +138,7 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     actGaiCancel->setObjectName(QStringLiteral("actGaiCancel"));
     actInpHyo = pmMei->addAction(QStringLiteral("評価入力"));
     actInpHyo->setObjectName(QStringLiteral("actInpHyo"));
-    pmMei->addSeparator();
-    miMojiL = pmMei->addAction(QStringLiteral("文字サイズ（大）"));
-    miMojiL->setObjectName(QStringLiteral("miMojiL"));
-    miMojiL->setCheckable(true);
-    miMojiM = pmMei->addAction(QStringLiteral("文字サイズ（中）"));
-    miMojiM->setObjectName(QStringLiteral("miMojiM"));
-    miMojiM->setCheckable(true);
-    miMojiM->setChecked(true);
+    evalform::fontSizeActions(pmMei, "miMojiL", "miMojiM", miMojiL, miMojiM, [this](bool large) { SetFontSize(large); });
 
     // Buttons of the bottom panel, left of the close button.
     auto *bl = static_cast<QHBoxLayout *>(pnlBottom->layout());
@@ -186,8 +179,6 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     connect(bbtnChkLst, &QPushButton::clicked, this, &TFrmMainSelect::bbtnChkLstClick);
     connect(bbtnCopy, &QPushButton::clicked, this, &TFrmMainSelect::bbtnCopyClick);
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmMainSelect::bbtnPrintClick);
-    connect(miMojiL, &QAction::triggered, this, [this] { SetFontSize(true); });
-    connect(miMojiM, &QAction::triggered, this, [this] { SetFontSize(false); });
     connect(dbgMei, &TDBGridEx::titleClicked, this, &TFrmMainSelect::dbgMeiTitleClick);
     connect(dbgMei, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         UpdateRowActions();

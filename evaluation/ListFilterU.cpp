@@ -8,11 +8,13 @@
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -134,6 +136,21 @@ void stepListDay(TplDateEdit *edit, const QDate &from, int days, bool &quiet, QW
     }
     setDateQuietly(edit, day, quiet);
     reload();
+}
+
+void fontSizeActions(QMenu *menu, const char *largeName, const char *mediumName, QAction *&large, QAction *&medium,
+                     const std::function<void(bool large)> &setLarge)
+{
+    menu->addSeparator();
+    large = menu->addAction(QStringLiteral("文字サイズ（大）"));
+    large->setObjectName(QString::fromLatin1(largeName));
+    large->setCheckable(true);
+    medium = menu->addAction(QStringLiteral("文字サイズ（中）"));
+    medium->setObjectName(QString::fromLatin1(mediumName));
+    medium->setCheckable(true);
+    medium->setChecked(true);
+    QObject::connect(large, &QAction::triggered, menu, [setLarge] { setLarge(true); });
+    QObject::connect(medium, &QAction::triggered, menu, [setLarge] { setLarge(false); });
 }
 
 void RestoreListView(TDBGridEx *grid, int oldTop, int oldCur, const std::function<void(int row)> &select)

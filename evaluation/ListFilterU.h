@@ -14,6 +14,8 @@ class QComboBox;
 class QDate;
 class QHBoxLayout;
 class QLabel;
+class QAction;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -69,6 +71,11 @@ void setDateQuietly(TplDateEdit *edit, const QDate &day, bool &quiet);
 // server's clock is shown and changes nothing.
 void stepListDay(TplDateEdit *edit, const QDate &from, int days, bool &quiet, QWidget *parent,
                  const std::function<void()> &reload);
+
+// The font sizes at the end of a list's pop-up menu: 文字サイズ（大） and
+// 文字サイズ（中） (checked), checkable, each calling `setLarge`.
+void fontSizeActions(QMenu *menu, const char *largeName, const char *mediumName, QAction *&large, QAction *&medium,
+                     const std::function<void(bool large)> &setLarge);
 
 // After a re-read of `grid`: brings back the view from the top and current
 // record it had before (RestoreListPos); `select` makes a row current.
