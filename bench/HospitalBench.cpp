@@ -12,6 +12,7 @@
 #include "EfImportTiming.h"
 #include "EvalRulesU.h"
 #include "FrmFstMainU.h"
+#include "Form50NStore.h"
 #include "FrmInpHyoukaU.h"
 #include "HospitalGen.h"
 #include "MainSelectStore.h"
@@ -537,6 +538,43 @@ TEST_F(HospitalBench, HospitalPaths)
         table().note(QStringLiteral("growth of the hospital summary with its patient-days: 2x -> %1, 4x -> %2 (linear: 2, 4)")
                          .arg(t[1] / qMax(t[0], 0.001), 0, 'f', 2)
                          .arg(t[2] / qMax(t[0], 0.001), 0, 'f', 2));
+    }
+
+    // Form 50 (community-care admissions) of the hospital over a quarter:
+    // the ward kind's patient-days, leaving days included, leave days off.
+    {
+        const QDate to = first.addMonths(3).addDays(-1);
+        const TFigures run = [&] {
+            db::Query q(conn());
+            wards::TForm50NCond c;
+            c.from = first;
+            c.to = to;
+            const wards::TForm50NCounts r = wards::CountCommunityCareDays(q, c);
+            return QStringList{QStringLiteral("patient-days=%1").arg(r.FintNYUSU)};
+        };
+        const TFigures limit = [&] {
+            const QStringList v = linesOf(
+                conn(),
+                QStringLiteral(
+                    "SELECT (SELECT COALESCE(SUM(LEAST(CASE WHEN D.\"TAIKBN\" = 0 THEN CAST(:T AS date) ELSE CAST(D.\"TAIDTM\" AS date) END,"
+                    "                                  CAST(:T2 AS date)) - GREATEST(CAST(D.\"NYUDTM\" AS date), CAST(:F AS date)) + 1), 0)"
+                    "          FROM \"RIV2\".\"D_NTDATA\" D WHERE D.\"NKBN\" = 1 AND D.\"BKSYU\" = 3 AND D.\"JOGAI\" = 0"
+                    "           AND D.\"NYUDTM\" < CAST(:T3 AS date) + 1 AND (D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" >= CAST(:F2 AS date)))"
+                    "     - (SELECT COUNT(*) FROM \"RIV2\".\"D_INPDT\" I JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = I.\"NTKNO\" AND N.\"NKBN\" = 1"
+                    "         WHERE I.\"NKBN\" = 1 AND I.\"BKSYU\" = 3 AND I.\"GAI\" = 1 AND N.\"JOGAI\" = 0"
+                    "           AND I.\"NDTM\" >= CAST(:F3 AS date) AND I.\"NDTM\" < CAST(:T4 AS date) + 1)"),
+                [&](db::Query &q) {
+                    for (const char *f : {"F", "F2", "F3"})
+                        q.setStr(QString::fromLatin1(f), dayText(first));
+                    for (const char *t : {"T", "T2", "T3", "T4"})
+                        q.setStr(QString::fromLatin1(t), dayText(to));
+                });
+            return QStringList{QStringLiteral("patient-days=%1").arg(v.value(0))};
+        };
+        TTimedPath p = TimePath(QStringLiteral("form 50 (community care), quarter"),
+                                QStringLiteral("%1 beds, 3 months").arg(n.beds), R, run, limit);
+        p.maxRatio = 2;
+        record(p);
     }
 
     // Daily patient list of the hospital (general wards) on a day.

@@ -39,6 +39,9 @@ TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c)
     q.add(QStringLiteral("LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = I.\"NTKNO\" AND N.\"NKBN\" = 1"));
     q.add(QStringLiteral("WHERE I.\"NKBN\" = 1 AND I.\"BKSYU\" = 3 AND (I.\"ACTKBN\" = 1 OR I.\"GAI\" = 1)"));
     q.add(QStringLiteral("  AND TO_CHAR(I.\"NDTM\", 'YYYY-MM-DD') BETWEEN :FROMD AND :TOD"));
+    // The same days as a range on NDTM (the session's zone, as the text test),
+    // so that the index on NDTM finds the period's rows.
+    q.add(QStringLiteral("  AND I.\"NDTM\" >= CAST(:FROMR AS date) AND I.\"NDTM\" < CAST(:TOR AS date) + 1"));
     if (!c.withExcluded)
         q.add(QStringLiteral("  AND N.\"JOGAI\" = 0"));
     if (c.BYOCD != 0) {
@@ -47,6 +50,8 @@ TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c)
     }
     q.setStr(QStringLiteral("FROMD"), rpt::DayText(c.from));
     q.setStr(QStringLiteral("TOD"), rpt::DayText(c.to));
+    q.setStr(QStringLiteral("FROMR"), rpt::DayText(c.from));
+    q.setStr(QStringLiteral("TOR"), rpt::DayText(c.to));
     db::Dataset rows = q.open();
     q.close();
 

@@ -32,11 +32,17 @@ void AddStayDays(db::Query &q, const TStayDayFilter &f)
     q.add(QStringLiteral("WITH S AS (SELECT CAST(G AS date) AS \"DTE\""));
     q.add(QStringLiteral("  FROM generate_series(CAST(:FROMD AS date), CAST(:TOD AS date), INTERVAL '1 day') G),"));
     q.add(QStringLiteral("P AS (SELECT DISTINCT \"NTKNO\", CAST(\"NDTM\" AS date) AS \"DTE\" FROM \"RIV2\".\"D_INPDT\""));
-    q.add(QStringLiteral("  WHERE \"NKBN\" = 1 AND \"GAI\" = 1 AND CAST(\"NDTM\" AS date) BETWEEN CAST(:FROMD AS date) AND CAST(:TOD AS date)),"));
+    q.add(QStringLiteral("  WHERE \"NKBN\" = 1 AND \"GAI\" = 1 AND CAST(\"NDTM\" AS date) BETWEEN CAST(:FROMD AS date) AND CAST(:TOD AS date)"));
+    // The same days as a range the index on NDTM can serve.
+    q.add(QStringLiteral("    AND \"NDTM\" >= CAST(:FROMD AS date) AND \"NDTM\" < CAST(:TOD AS date) + 1),"));
     q.add(QStringLiteral("SD AS (SELECT S.\"DTE\", D.* FROM S"));
     q.add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" D ON D.\"NKBN\" = 1 AND D.\"BKSYU\" = :SDKIND"));
     q.add(QStringLiteral("   AND S.\"DTE\" >= CAST(D.\"NYUDTM\" AS date)"));
     q.add(QStringLiteral("   AND (D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL OR S.\"DTE\" <= %1)").arg(last));
+    // Only rows that touch the period meet the days (every last day above is
+    // on or before the day of TAIDTM).
+    q.add(QStringLiteral("   AND D.\"NYUDTM\" < CAST(:TOD AS date) + 1"));
+    q.add(QStringLiteral("   AND (D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:FROMD AS date))"));
     if (f.skipOuting)
         q.add(QStringLiteral("  LEFT JOIN P ON P.\"NTKNO\" = D.\"NTKNO\" AND P.\"DTE\" = S.\"DTE\" WHERE P.\"NTKNO\" IS NULL"));
     else
