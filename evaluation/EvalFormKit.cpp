@@ -4,6 +4,7 @@
 #include "db/Db.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/plDateEdit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +85,16 @@ TDayButtons dayButtons(QWidget *parent)
     };
     return {make("btnFBef", QStringLiteral("前日")), make("btnFToday", QStringLiteral("本日")),
             make("btnFAft", QStringLiteral("翌日"))};
+}
+
+TplDateEdit *conditionDate(QWidget *parent, const char *name)
+{
+    auto *d = new TplDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setAllowEmpty(false);
+    d->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
+    d->setFixedWidth(150);
+    return d;
 }
 
 void fillCodeCombo(QComboBox *cmb, const QString &sql, const QString &codeField, const QString &nameField)

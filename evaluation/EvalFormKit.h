@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QWidget;
 class TDBGridEx;
+class TplDateEdit;
 
 namespace evalform {
 
@@ -53,6 +54,10 @@ struct TDayButtons {
     QPushButton *aft;
 };
 TDayButtons dayButtons(QWidget *parent);
+
+// A date picker of a list or report condition: never empty, the long date
+// format, 150 pixels wide.
+TplDateEdit *conditionDate(QWidget *parent, const char *name);
 
 // Pickers of a code: "全て" (code 0) followed by the rows that `sql` reads
 // (code field, name field) on the main connection.

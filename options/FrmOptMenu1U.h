@@ -1,14 +1,9 @@
 #pragma once
 // The bed menu ("簡易病床管理") of the bed-management option.
 
-#include "FrmOBaseU.h"
+#include "OptMenuBaseU.h"
 
-#include <QHash>
-#include <functional>
-
-class QPushButton;
-
-class TFrmOptMenu1 : public TFrmOBase {
+class TFrmOptMenu1 : public TFrmOptMenuBase {
     Q_OBJECT
 public:
     explicit TFrmOptMenu1(QWidget *owner = nullptr);
@@ -18,12 +13,4 @@ public:
     QPushButton *bbtnO3;  // 病棟別病床情報一覧
     QPushButton *bbtnO4;  // 病室使用情報詳細
     QPushButton *bbtnO5;  // 病室詳細メンテ
-
-    // Runs the opener of `b` (a button without one stays disabled); errors
-    // of the screen are shown, the screen is freed.
-    void OpenScreen(QPushButton *b);
-
-private:
-    QPushButton *addButton(const QString &name, const QString &caption, std::function<void(QWidget &)> opener);
-    QHash<QPushButton *, std::function<void(QWidget &)>> m_openers;
 };

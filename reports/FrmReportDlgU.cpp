@@ -125,12 +125,7 @@ void TFrmReportDlg::buildWardDept(bool withDept)
 namespace {
 TplDateEdit *makeDate(QWidget *parent, const char *name)
 {
-    auto *d = new TplDateEdit(parent);
-    d->setObjectName(QString::fromLatin1(name));
-    d->setAllowEmpty(false);
-    d->setDisplayFormat(QStringLiteral("yyyy年m月d日"));
-    d->setFixedWidth(150);
-    return d;
+    return evalform::conditionDate(parent, name);
 }
 
 QPushButton *dayButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)

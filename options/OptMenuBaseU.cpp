@@ -1,0 +1,47 @@
+#include "OptMenuBaseU.h"
+
+#include "ui/Ui.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFrmOptMenuBase::TFrmOptMenuBase(QWidget *owner, const QString &objectName, const QString &title) : TFrmOBase(owner)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setTitle(title);
+    auto *l = new QVBoxLayout(pnlClient);
+    l->setContentsMargins(40, 16, 40, 16);
+    l->setSpacing(10);
+}
+
+QPushButton *TFrmOptMenuBase::addButton(const QString &name, const QString &caption, TOptMenuOpener opener,
+                                        const QString &hint)
+{
+    auto *b = new QPushButton(caption, pnlClient);
+    b->setObjectName(name);
+    b->setMinimumHeight(40);
+    b->setToolTip(hint);
+    b->setEnabled(bool(opener));
+    m_openers.insert(b, std::move(opener));
+    static_cast<QVBoxLayout *>(pnlClient->layout())->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, b] { OpenScreen(b); });
+    return b;
+}
+
+void TFrmOptMenuBase::finishButtons()
+{
+    static_cast<QVBoxLayout *>(pnlClient->layout())->addStretch(1);
+}
+
+void TFrmOptMenuBase::OpenScreen(QPushButton *b)
+{
+    const auto opener = m_openers.value(b);
+    if (!opener || !b->isEnabled())
+        return;
+    try {
+        opener(*this);
+    } catch (const std::exception &ex) {
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), this);
+    }
+}
