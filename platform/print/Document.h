@@ -44,6 +44,8 @@ struct Op {
     FontSpec font;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
+    // TextRectClip*: nothing of the text is drawn outside its box.
+    bool clip = false;
     // Where the text's box lands (top left, width, height), 0.1 mm.
     double left = 0, top = 0, width = 0, height = 0;
     double baseline = 0;  // y of the baseline

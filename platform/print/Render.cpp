@@ -97,6 +97,8 @@ void renderPage(QPainter &painter, const Page &page)
                 break;
             const double s = emUnits(op.font) / kLayoutEm;
             painter.save();
+            if (op.clip)
+                painter.setClipRect(box, Qt::IntersectClip);
             painter.translate(op.left, op.baseline);
             painter.scale(s, s);
             painter.setFont(layoutFont(op.font));

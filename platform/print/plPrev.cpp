@@ -130,9 +130,11 @@ void TplPrev::textAt(const char *call, int x, int y, const QString &text, HAlign
     page().ops.append(op);
 }
 
-void TplPrev::textIn(const char *call, int x1, int x2, int y1, int y2, const QString &text, HAlign h, VAlign v)
+void TplPrev::textIn(const char *call, int x1, int x2, int y1, int y2, const QString &text, HAlign h, VAlign v,
+                     bool clip)
 {
     Op op = baseOp(Op::Text, call, x1, x2, y1, y2);
+    op.clip = clip;
     const print::TextExtent e = print::measureText(m_font, text);
     const double l = qMin(x1, x2), r = qMax(x1, x2), t = qMin(y1, y2), b = qMax(y1, y2);
     op.text = text;
@@ -156,20 +158,25 @@ void TplPrev::TextOutLB(int x, int y, const QString &s) { textAt("TextOutLB", x,
 void TplPrev::TextOutCB(int x, int y, const QString &s) { textAt("TextOutCB", x, y, s, HAlign::Center, VAlign::Bottom); }
 void TplPrev::TextOutRB(int x, int y, const QString &s) { textAt("TextOutRB", x, y, s, HAlign::Right, VAlign::Bottom); }
 
-#define RIV2_TEXTRECT(NAME, H, V)                                                   \
+#define RIV2_TEXTRECT(NAME, H, V, CLIP)                                             \
     void TplPrev::NAME(int x1, int x2, int y1, int y2, const QString &s)           \
     {                                                                               \
-        textIn(#NAME, x1, x2, y1, y2, s, HAlign::H, VAlign::V);                     \
+        textIn(#NAME, x1, x2, y1, y2, s, HAlign::H, VAlign::V, CLIP);               \
     }
-RIV2_TEXTRECT(TextRectLT, Left, Top)
-RIV2_TEXTRECT(TextRectCT, Center, Top)
-RIV2_TEXTRECT(TextRectRT, Right, Top)
-RIV2_TEXTRECT(TextRectLC, Left, Center)
-RIV2_TEXTRECT(TextRectCC, Center, Center)
-RIV2_TEXTRECT(TextRectRC, Right, Center)
-RIV2_TEXTRECT(TextRectLB, Left, Bottom)
-RIV2_TEXTRECT(TextRectCB, Center, Bottom)
-RIV2_TEXTRECT(TextRectRB, Right, Bottom)
+RIV2_TEXTRECT(TextRectLT, Left, Top, false)
+RIV2_TEXTRECT(TextRectCT, Center, Top, false)
+RIV2_TEXTRECT(TextRectRT, Right, Top, false)
+RIV2_TEXTRECT(TextRectLC, Left, Center, false)
+RIV2_TEXTRECT(TextRectCC, Center, Center, false)
+RIV2_TEXTRECT(TextRectRC, Right, Center, false)
+RIV2_TEXTRECT(TextRectLB, Left, Bottom, false)
+RIV2_TEXTRECT(TextRectCB, Center, Bottom, false)
+RIV2_TEXTRECT(TextRectRB, Right, Bottom, false)
+RIV2_TEXTRECT(TextRectClipLT, Left, Top, true)
+RIV2_TEXTRECT(TextRectClipLC, Left, Center, true)
+RIV2_TEXTRECT(TextRectClipLB, Left, Bottom, true)
+RIV2_TEXTRECT(TextRectClipCC, Center, Center, true)
+RIV2_TEXTRECT(TextRectClipRC, Right, Center, true)
 #undef RIV2_TEXTRECT
 
 double TplPrev::TextWidthF(const QString &text) const { return print::measureText(m_font, text).width; }

@@ -115,6 +115,14 @@ public:
     void TextRectCB(int x1, int x2, int y1, int y2, const QString &text);
     void TextRectRB(int x1, int x2, int y1, int y2, const QString &text);
 
+    // The same, clipped by the box: what overhangs it is cut off (a value
+    // that still does not fit its cell at the smallest size).
+    void TextRectClipLT(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectClipLC(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectClipLB(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectClipCC(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectClipRC(int x1, int x2, int y1, int y2, const QString &text);
+
     // Writes the lines of `list` as rows of `rowHeight` from (xLeft, yTop)
     // downwards (each row's text vertically centred in its row), breaking
     // lines wider than xRight - xLeft. `kinsoku` > 0 applies the Japanese
@@ -144,7 +152,7 @@ private:
     void shape(print::Op::Kind kind, const char *call, int x1, int x2, int y1, int y2);
     void textAt(const char *call, int x, int y, const QString &text, print::HAlign h, print::VAlign v);
     void textIn(const char *call, int x1, int x2, int y1, int y2, const QString &text, print::HAlign h,
-                print::VAlign v);
+                print::VAlign v, bool clip = false);
     int breakRow(const QString &line, int start, double width, int kinsoku) const;
 
     std::shared_ptr<print::Document> m_doc;

@@ -35,6 +35,14 @@ const Op &lastOp(const TplPrev &prev)
     return prev.Document()->pages.last().ops.last();
 }
 
+// A text call and where it puts its text's top left corner.
+struct TextCase {
+    const char *call;
+    std::function<void(TplPrev &)> draw;
+    double left;
+    double top;
+};
+
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -56,14 +64,8 @@ TEST(PrintLayer, TextCallsAnchorTheirBoxWithoutShrinking)
     const double h = prev.TextHeight(s);
     ASSERT_GT(h, kEm10);  // ascent + descent
 
-    struct Case {
-        const char *call;
-        std::function<void(TplPrev &)> draw;
-        double left;
-        double top;
-    };
     // Points at (1000, 500); boxes 800..1200 × 400..600 (centre 1000, 500).
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"TextOutLT", [&](TplPrev &p) { p.TextOut(1000, 500, s); }, 1000, 500},
         {"TextOutLT", [&](TplPrev &p) { p.TextOutLT(1000, 500, s); }, 1000, 500},
         {"TextOutCT", [&](TplPrev &p) { p.TextOutCT(1000, 500, s); }, 1000 - w / 2, 500},
@@ -88,7 +90,7 @@ TEST(PrintLayer, TextCallsAnchorTheirBoxWithoutShrinking)
         // Box given right to left, bottom to top.
         {"TextRectRB", [&](TplPrev &p) { p.TextRectRB(1200, 800, 600, 400, s); }, 1200 - w, 600 - h},
     };
-    for (const Case &c : cases) {
+    for (const TextCase &c : cases) {
         c.draw(prev);
         const Op &op = lastOp(prev);
         SCOPED_TRACE(c.call);
@@ -184,6 +186,68 @@ TEST(PrintLayer, EllipseIsAnOutlineInsideItsBox)
     EXPECT_TRUE(dark(600, 1000));   // top
     EXPECT_FALSE(dark(600, 1100));  // inside stays empty
     EXPECT_FALSE(dark(402, 1002));  // the box's corner is not drawn
+}
+
+// A clipped text is placed like its unclipped twin and cut at its box when
+// drawn; the other calls are never clipped.
+TEST(PrintLayer, ClippedTextIsCutAtItsBox)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.FontName(kMincho);
+    prev.FontSize(10);
+    const QString s = QStringLiteral("あいうえおかきくけこ");  // 10 em = 353 wide
+    const double h = prev.TextHeight(s);
+    // Box 800..1000 × 400..600, narrower than the text.
+    const TextCase cases[] = {
+        {"TextRectClipLT", [&](TplPrev &p) { p.TextRectClipLT(800, 1000, 400, 600, s); }, 800, 400},
+        {"TextRectClipLC", [&](TplPrev &p) { p.TextRectClipLC(800, 1000, 400, 600, s); }, 800, 500 - h / 2},
+        {"TextRectClipLB", [&](TplPrev &p) { p.TextRectClipLB(800, 1000, 400, 600, s); }, 800, 600 - h},
+        {"TextRectClipCC", [&](TplPrev &p) { p.TextRectClipCC(800, 1000, 400, 600, s); }, 900 - 5 * kEm10, 500 - h / 2},
+        {"TextRectClipRC", [&](TplPrev &p) { p.TextRectClipRC(800, 1000, 400, 600, s); }, 1000 - 10 * kEm10, 500 - h / 2},
+    };
+    for (const TextCase &c : cases) {
+        c.draw(prev);
+        const Op &op = lastOp(prev);
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(op.call, QLatin1String(c.call));
+        EXPECT_TRUE(op.clip);
+        EXPECT_EQ(QList<int>({op.x1, op.x2, op.y1, op.y2}), QList<int>({800, 1000, 400, 600}));
+        EXPECT_NEAR(op.width, 10 * kEm10, 0.01);
+        EXPECT_NEAR(op.left, c.left, 0.5);
+        EXPECT_NEAR(op.top, c.top, 0.5);
+    }
+    prev.TextRectLC(800, 1000, 400, 600, s);
+    EXPECT_FALSE(lastOp(prev).clip);
+    prev.TextOut(800, 500, s);
+    EXPECT_FALSE(lastOp(prev).clip);
+
+    // Drawn at one pixel a tenth of a millimetre: the clipped text (left
+    // aligned, row 400..600) stops at 1000, its unclipped twin (row
+    // 1400..1600) goes on to 1153.
+    TplPrev pair;
+    pair.BeginDoc();
+    pair.FontName(kMincho);
+    pair.FontSize(10);
+    pair.TextRectClipLC(800, 1000, 400, 600, s);
+    pair.TextRectLC(800, 1000, 1400, 1600, s);
+    pair.EndDoc();
+    QImage img(2100, 2970, QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    print::renderPage(painter, pair.Document()->pages[0]);
+    painter.end();
+    auto inkIn = [&](int x1, int x2, int y1, int y2) {
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(800, 1000, 400, 600));
+    EXPECT_FALSE(inkIn(1000, 1200, 400, 600));
+    EXPECT_TRUE(inkIn(800, 1000, 1400, 1600));
+    EXPECT_TRUE(inkIn(1000, 1200, 1400, 1600));
 }
 
 TEST(PrintLayer, TextWidthIsInTenthsOfAMillimetreAtTheCurrentFont)
