@@ -38,4 +38,15 @@ protected:
     UiScript ui;
 };
 
+// One version of a stay's summary (D_SUMM): state columns and any content
+// columns given.
+inline void insertSummary(db::Connection &c, int NTKNO, int RNO, int NKBN, int KFLG,
+                          const testsupport::Row &content = {})
+{
+    testsupport::Row r{{QStringLiteral("NTKNO"), NTKNO}, {QStringLiteral("RNO"), RNO},
+                       {QStringLiteral("NKBN"), NKBN},   {QStringLiteral("KFLG"), KFLG}};
+    r << content;
+    testsupport::insertRow(c, QStringLiteral("D_SUMM"), r);
+}
+
 }  // namespace summarytest
