@@ -35,7 +35,9 @@ protected:
     void SetUp() override
     {
         SummaryListTest::SetUp();
-        // Entry and print as the program links them are replaced by fakes.
+        // Entry and print as the program links them are replaced by fakes
+        // (and given back afterwards: other tests use the real ones).
+        linked = SummaryLinks();
         SummaryLinks().InpSumm = [this](QWidget *, int ntkno) {
             entered << ntkno;
             return entryResult ? entryResult(ntkno) : false;
@@ -43,6 +45,12 @@ protected:
         SummaryLinks().PrintSumm = [this](QWidget *, int ntkno) { printed << ntkno; };
         QFile::remove(IniFileName());
     }
+    void TearDown() override
+    {
+        SummaryLinks() = linked;
+        SummaryListTest::TearDown();
+    }
+    TSummaryLinks linked;
     template <class TForm>
     std::unique_ptr<TForm> open()
     {

@@ -71,7 +71,9 @@ protected:
     std::shared_ptr<const print::Document> print(int NTKNO)
     {
         ui.clear();
-        EXPECT_TRUE(bool(SummaryLinks().PrintSumm));
+        // The lists print through the registered routine.
+        const auto *linked = SummaryLinks().PrintSumm.target<void (*)(QWidget *, int)>();
+        EXPECT_TRUE(linked && *linked == &summprint::PrintSummaryOfStay);
         SummaryLinks().PrintSumm(nullptr, NTKNO);
         return ui.previews.isEmpty() ? nullptr : ui.previews.last();
     }
