@@ -12,6 +12,7 @@
 #include "EfImportTiming.h"
 #include "EvalRulesU.h"
 #include "FrmFstMainU.h"
+#include "Form49Store.h"
 #include "Form50NStore.h"
 #include "FrmInpHyoukaU.h"
 #include "HospitalGen.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -60,6 +62,7 @@ bench::THospitalOptions hospitalOptions()
     o.beds = bench::BenchEnvInt("RIV2_BENCH_BEDS", o.beds);
     o.days = bench::BenchEnvInt("RIV2_BENCH_DAYS", o.days);
     o.seed = unsigned(bench::BenchEnvInt("RIV2_BENCH_SEED", int(o.seed)));
+    o.rehabBeds = bench::BenchEnvInt("RIV2_BENCH_REHAB_BEDS", 40);
     return o;
 }
 
@@ -145,12 +148,13 @@ protected:
     void loadHospital()
     {
         o = hospitalOptions();
-        const QString stem = QStringLiteral("%1/hospital-w%2-b%3-d%4-s%5")
+        const QString stem = QStringLiteral("%1/hospital-w%2-b%3-d%4-s%5-r%6")
                                  .arg(dataDir())
                                  .arg(o.wards)
                                  .arg(o.beds)
                                  .arg(o.days)
-                                 .arg(o.seed);
+                                 .arg(o.seed)
+                                 .arg(o.rehabBeds);
         const QString dump = stem + QStringLiteral(".dump"), meta = stem + QStringLiteral(".json");
         QElapsedTimer t;
         t.start();
@@ -572,6 +576,62 @@ TEST_F(HospitalBench, HospitalPaths)
             return QStringList{QStringLiteral("patient-days=%1").arg(v.value(0))};
         };
         TTimedPath p = TimePath(QStringLiteral("form 50 (community care), quarter"),
+                                QStringLiteral("%1 beds, 3 months").arg(n.beds), R, run, limit);
+        p.maxRatio = 2;
+        record(p);
+    }
+
+    // Form 49 (rehabilitation wards) of the hospital over a quarter: the
+    // patient-days before the leaving day, leave days off, by category.
+    {
+        const QDate to = first.addMonths(3).addDays(-1);
+        const TFigures run = [&] {
+            db::Query q(conn());
+            wards::TForm49Cond c;
+            c.from = first;
+            c.to = to;
+            const wards::TForm49Counts r = wards::CountForm49Inpatients(q, c);
+            QStringList out{QStringLiteral("patient-days=%1").arg(r.FintNSU)};
+            for (int k = 1; k <= 6; ++k)
+                out << QStringLiteral("category %1=%2").arg(k).arg(r.FaryNSU[k]);
+            return out;
+        };
+        const TFigures limit = [&] {
+            QHash<int, qint64> byCategory;
+            qint64 all = 0;
+            const QStringList v = linesOf(
+                conn(),
+                QStringLiteral(
+                    "WITH D AS (SELECT D.\"NTKNO\", D.\"NNTKNO\", D.\"NYUDTM\","
+                    "    GREATEST(CAST(D.\"NYUDTM\" AS date), CAST(:F AS date)) AS \"A\","
+                    "    LEAST(CASE WHEN D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL THEN CAST(:T AS date)"
+                    "               ELSE CAST(D.\"TAIDTM\" AS date) - 1 END, CAST(:T2 AS date)) AS \"B\""
+                    "  FROM \"RIV2\".\"D_NTDATA\" D WHERE D.\"NKBN\" = 1 AND D.\"BKSYU\" = 4 AND D.\"JOGAI\" = 0),"
+                    " L AS (SELECT D.\"NTKNO\", COUNT(DISTINCT CAST(I.\"NDTM\" AS date)) AS \"N\" FROM D"
+                    "  JOIN \"RIV2\".\"D_INPDT\" I ON I.\"NTKNO\" = D.\"NTKNO\" AND I.\"NKBN\" = 1 AND I.\"GAI\" = 1"
+                    "   AND CAST(I.\"NDTM\" AS date) BETWEEN D.\"A\" AND D.\"B\" GROUP BY D.\"NTKNO\")"
+                    "SELECT COALESCE(E.\"KAIKBN\", 0), SUM(D.\"B\" - D.\"A\" + 1 - COALESCE(L.\"N\", 0)) FROM D"
+                    " LEFT JOIN L ON L.\"NTKNO\" = D.\"NTKNO\""
+                    " LEFT JOIN LATERAL (SELECT E.\"KAIKBN\" FROM \"RIV2\".\"D_NTDATA\" E"
+                    "   WHERE E.\"NNTKNO\" = D.\"NNTKNO\" AND E.\"NKBN\" = 1 AND E.\"NKKBN\" = 1 AND E.\"BKSYU\" = 4"
+                    "     AND E.\"NYUDTM\" <= D.\"NYUDTM\" ORDER BY E.\"NYUDTM\" DESC, E.\"NTKNO\" DESC LIMIT 1) E ON TRUE"
+                    " WHERE D.\"B\" >= D.\"A\" GROUP BY 1"),
+                [&](db::Query &q) {
+                    q.setStr(QStringLiteral("F"), dayText(first));
+                    q.setStr(QStringLiteral("T"), dayText(to));
+                    q.setStr(QStringLiteral("T2"), dayText(to));
+                });
+            for (const QString &line : v) {
+                const qint64 days = line.section(QLatin1Char('|'), 1, 1).toLongLong();
+                byCategory[line.section(QLatin1Char('|'), 0, 0).toInt()] += days;
+                all += days;
+            }
+            QStringList out{QStringLiteral("patient-days=%1").arg(all)};
+            for (int k = 1; k <= 6; ++k)
+                out << QStringLiteral("category %1=%2").arg(k).arg(byCategory.value(k));
+            return out;
+        };
+        TTimedPath p = TimePath(QStringLiteral("form 49 (rehabilitation), quarter"),
                                 QStringLiteral("%1 beds, 3 months").arg(n.beds), R, run, limit);
         p.maxRatio = 2;
         record(p);

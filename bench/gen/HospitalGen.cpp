@@ -28,6 +28,7 @@ struct TPart {
     int TAIKBN = 0;
     int NKKBN = 0;
     int TKKBN = 0;
+    int KAIKBN = 0;  // rehabilitation category of an entry row
     int NTKNO = 0;
 };
 
@@ -56,7 +57,7 @@ struct TWard {
 // Positions a kind may choose per item (index 0..14 A, 15..27 B, 28..36 C).
 using TPositions = QHash<int, QVector<QVector<int>>>;
 
-const char *kKindNames[] = {"一般病棟", "ＨＣＵ", "ＩＣＵ", "地域包括ケア病棟"};
+const char *kKindNames[] = {"一般病棟", "ＨＣＵ", "ＩＣＵ", "地域包括ケア病棟", "回復期リハビリテーション病棟"};
 
 void exec(db::Query &q, const QString &sql)
 {
@@ -86,7 +87,7 @@ int kindOf(int index, int wards)
 QVector<TWard> planWards(const THospitalOptions &o)
 {
     static const int kSpread[] = {10, -10, 5, -5, 8, -8, 3, -3, 0, 0};
-    QVector<TWard> w(o.wards);
+    QVector<TWard> w(o.wards + (o.rehabBeds > 0 ? 1 : 0));
     const int base = o.beds / o.wards;
     int left = o.beds;
     for (int i = 0; i < o.wards; ++i) {
@@ -102,6 +103,17 @@ QVector<TWard> planWards(const THospitalOptions &o)
         for (int s = 0; s < 12; ++s)
             w[i].staff << w[i].BYOCD * 100 + s + 1;
     }
+    // Last, so that the other wards' stays come out as without it.
+    if (o.rehabBeds > 0) {
+        TWard &r = w.back();
+        r.BYOCD = o.wards + 1;
+        r.kind = 4;
+        r.beds = o.rehabBeds;
+        for (int i = 0; i < (r.beds + 3) / 4; ++i)
+            r.rooms << r.BYOCD * 100 + i + 1;
+        for (int s = 0; s < 12; ++s)
+            r.staff << r.BYOCD * 100 + s + 1;
+    }
     return w;
 }
 
@@ -113,6 +125,8 @@ int stayLength(Lcg &rnd, int kind)
         return 2 + rnd.below(7);
     case 3:
         return 10 + rnd.below(36);
+    case 4:
+        return 20 + rnd.below(61);
     default:
         return 2 + rnd.below(19);
     }
@@ -125,7 +139,7 @@ QVector<TPlan> planStays(const THospitalOptions &o, const QVector<TWard> &wards,
     const QDate last = o.first.addDays(o.days - 1);
     QVector<int> special;
     for (int i = 0; i < wards.size(); ++i)
-        if (wards[i].kind != 0)
+        if (wards[i].kind != 0 && wards[i].kind != 4)
             special << i;
     QVector<TPlan> plans;
     for (int w = 0; w < wards.size(); ++w) {
@@ -148,7 +162,9 @@ QVector<TPlan> planStays(const THospitalOptions &o, const QVector<TWard> &wards,
                 first.room = room;
                 first.kind = ward.kind;
                 first.in = p.admit;
-                first.NKKBN = ward.kind == 3 ? 1 : 0;
+                first.NKKBN = ward.kind == 3 || ward.kind == 4 ? 1 : 0;
+                if (ward.kind == 4)
+                    first.KAIKBN = 1 + rnd.below(6);
                 p.parts << first;
                 if (ward.kind == 0 && L >= 4 && !special.isEmpty() && rnd.chance(15)) {
                     const int t = special[rnd.below(special.size())];
@@ -379,6 +395,7 @@ THospitalCounts GenerateHospital(db::Connection &conn, const THospitalOptions &o
             r.BKSYU = s.kind;
             r.NNTKNO = NNTKNO;
             r.NKKBN = s.NKKBN;
+            r.KAIKBN = s.KAIKBN;
             r.TKKBN = s.TKKBN;
             r.KHKBN = i == 0 ? p.KHKBN : 0;
             InsertStayRow(q, r);

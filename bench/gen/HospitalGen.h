@@ -1,6 +1,7 @@
 #pragma once
 // A realistic hospital for the timings and the stress runs, deterministic
-// from a seed: wards of 40-60 beds (general wards, HCU, ICU, community care)
+// from a seed: wards of 40-60 beds (general wards, HCU, ICU, community care;
+// on request a rehabilitation ward after them, its stays in categories 1-6)
 // with rooms, departments, staff with their ward assignments and one user a
 // ward; patients (some admitted again) whose stays fill the beds through the
 // period: admissions, transfers to and from the special wards (the old
@@ -29,6 +30,7 @@ struct THospitalOptions {
     QDate first = QDate(2024, 10, 1); // first day of the period
     int days = 365;
     unsigned seed = 1;
+    int rehabBeds = 0;                // > 0: one more ward after the others, a rehabilitation ward of these beds
 };
 
 struct THospitalCounts {
