@@ -105,6 +105,72 @@ TKijun GetKijun(int BKSYU, const QDateTime &Date)
     return k;
 }
 
+QVector<TDayKijun> GetKijunOfDays(int BKSYU, const QDate &From, const QDate &To)
+{
+    struct TRow {
+        int BKSYU;
+        QString from, to;  // days as the single look-ups compare them
+        QDateTime STRDTM;
+        TKijun k;
+    };
+    QVector<TRow> rows;
+    {
+        db::Query *q = gadoqCommon;
+        QueryCloser closer{q};
+        q->clear();
+        // Unordered as the single look-ups, which take the first row found.
+        q->add(QStringLiteral("SELECT \"BKSYU\", \"STRDTM\", \"ATEN\", \"BTEN\", \"JOKEN\","));
+        q->add(QStringLiteral("  TO_CHAR(\"STRDTM\",'YYYY-MM-DD') AS \"SD\", TO_CHAR(\"ENDDTM\",'YYYY-MM-DD') AS \"ED\""));
+        q->add(QStringLiteral("  FROM \"RIV2\".\"M_HKIJUN\""));
+        for (q->open(); !q->eof(); q->next()) {
+            TRow r;
+            r.BKSYU = q->asInt(QStringLiteral("BKSYU"));
+            r.from = q->isNull(QStringLiteral("SD")) ? QString() : q->asStr(QStringLiteral("SD"));
+            r.to = q->isNull(QStringLiteral("ED")) ? QString() : q->asStr(QStringLiteral("ED"));
+            if (!q->isNull(QStringLiteral("STRDTM")))
+                r.STRDTM = q->asDateTime(QStringLiteral("STRDTM"));
+            r.k.ATEN = q->asInt(QStringLiteral("ATEN"));
+            r.k.BTEN = q->asInt(QStringLiteral("BTEN"));
+            r.k.JOKEN = q->asInt(QStringLiteral("JOKEN"));
+            rows << r;
+        }
+    }
+    // Revision starts as GetRevisionStartDate finds them.
+    QDateTime starts[6];
+    for (int i = 0; i <= 5; ++i) {
+        const QString y = QStringLiteral("%1").arg(2014 + 2 * i, 4, 10, QLatin1Char('0'));
+        starts[i] = defaultRevisionStart(2014 + 2 * i);
+        for (const TRow &r : rows)
+            if (!r.from.isEmpty() && r.from >= y + QStringLiteral("-01-01") && r.from <= y + QStringLiteral("-10-31")) {
+                starts[i] = r.STRDTM;
+                break;
+            }
+    }
+    QVector<TDayKijun> out;
+    for (QDate d = From; d.isValid() && d <= To; d = d.addDays(1)) {
+        TDayKijun k;
+        const QDateTime day = midnight(d);
+        k.Kptn = 6;
+        for (int i = 0; i <= 5; ++i)
+            if (starts[i] > day) {
+                k.Kptn = i;
+                break;
+            }
+        const QString t = d.toString(QStringLiteral("yyyy-MM-dd"));
+        bool found = false;
+        for (const TRow &r : rows)
+            if (r.BKSYU == BKSYU && !r.from.isEmpty() && !r.to.isEmpty() && r.from <= t && t <= r.to) {
+                k.Kijun = r.k;
+                found = true;
+                break;
+            }
+        if (!found && BKSYU >= 0 && BKSYU <= 4)
+            k.Kijun = BuiltinKijun[k.Kptn][BKSYU];
+        out << k;
+    }
+    return out;
+}
+
 // ------------------------------------------------------------- judgement
 
 int CalcBScore(int Kptn, int BKSYU, std::span<const int> B)

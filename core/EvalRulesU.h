@@ -4,6 +4,7 @@
 // and the built-in day tables. No widgets here.
 
 #include <QDateTime>
+#include <QVector>
 #include <array>
 #include <span>
 
@@ -36,6 +37,15 @@ int GetRevisionIndex(const QDateTime &Date);
 TKijun GetKijun(int BKSYU, const QDateTime &Date);
 // Same; for a kind outside 0..4 without a row `Kijun` is left as it was.
 void GetKijun(int BKSYU, TKijun &Kijun, const QDateTime &Date);
+
+// Thresholds of kind `BKSYU` and the revision index of every day from `From`
+// to `To` (entry 0 is `From`), the same as GetKijun and GetRevisionIndex give
+// day by day, from one read of M_HKIJUN. Uses gadoqCommon.
+struct TDayKijun {
+    TKijun Kijun;
+    int Kptn = 0;
+};
+QVector<TDayKijun> GetKijunOfDays(int BKSYU, const QDate &From, const QDate &To);
 
 // Built-in thresholds by revision index (rows) and kind 0..4 (columns).
 inline constexpr TKijun BuiltinKijun[7][5] = {

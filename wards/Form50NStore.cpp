@@ -5,8 +5,6 @@
 #include "WardSheetKit.h"
 #include "print/plPrev.h"
 
-#include <QHash>
-
 namespace wards {
 
 TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c)
@@ -55,28 +53,23 @@ TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c)
     db::Dataset rows = q.open();
     q.close();
 
-    struct Day {
-        TKijun k;
-        int r = 0;
-    };
-    QHash<QString, Day> days;
+    // Thresholds and revision of each day of the period, read once.
+    const QVector<TDayKijun> rules = GetKijunOfDays(3, c.from, c.to);
     for (rows.first(); !rows.eof(); rows.next()) {
         if (rows.asInt(QStringLiteral("GAI")) == 1) {
             --n.FintNYUSU;  // an overnight-leave day is no patient-day
             continue;
         }
-        const QString d = rows.asStr(QStringLiteral("DTE"));
-        auto it = days.find(d);
-        if (it == days.end()) {
-            const QDateTime at = QDate::fromString(d, Qt::ISODate).startOfDay();
-            it = days.insert(d, Day{GetKijun(3, at), GetRevisionIndex(at)});
-        }
+        const qint64 at = c.from.daysTo(QDate::fromString(rows.asStr(QStringLiteral("DTE")), Qt::ISODate));
+        if (at < 0 || at >= rules.size())
+            continue;
+        const TDayKijun &it = rules[at];
         const int A = rows.asInt(QStringLiteral("ASUM"));
         const int B = rows.asInt(QStringLiteral("BSUM"));
         const int C = rows.asInt(QStringLiteral("CSUM"));
-        const TKijun &k = it->k;
+        const TKijun &k = it.Kijun;
         const bool base = k.JOKEN != 0 ? (A >= k.ATEN || B >= k.BTEN) : (A >= k.ATEN && B >= k.BTEN);
-        if (base || (it->r > 1 && JudgeExtraCriteria(it->r, 3, A, B, C, 0)))
+        if (base || (it.Kptn > 1 && JudgeExtraCriteria(it.Kptn, 3, A, B, C, 0)))
             ++n.FintOVSU;
         if (c.FCKBDSP == 1 && rows.asInt(QStringLiteral("B67")) == 1)
             ++n.FintBSU;

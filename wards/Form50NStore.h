@@ -24,8 +24,8 @@ struct TForm50NCounts {
 };
 
 // One query for the patient-days and one for the period's adopted
-// evaluations and placeholders; each day judged with GetKijun and the
-// revision index of that day.
+// evaluations and placeholders; each day judged with the thresholds and
+// revision index of that day (read once for the period).
 TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c);
 
 void DrawForm50Admissions(TplPrev &p, const TForm50NCounts &n, const TForm50NCond &c);

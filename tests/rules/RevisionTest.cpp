@@ -170,3 +170,52 @@ TEST_F(RevisionTest, DatabaseErrorReachesCallerWithQueriesClosed)
 }
 
 }  // namespace
+
+// The period read gives each day what the day-by-day look-ups give.
+TEST_F(RevisionTest, PeriodReadMatchesDayByDay)
+{
+    struct PeriodCase {
+        bool seeded;
+        const char *from, *to;
+    };
+    const PeriodCase cases[] = {
+        {true, "2014-03-30", "2014-04-03"},   // start with a time of day
+        {true, "2016-03-30", "2016-04-02"},
+        {true, "2024-05-29", "2024-06-02"},   // moved 2024 start, kind 3 row begins
+        {true, "2024-10-01", "2024-10-01"},
+        {false, "2014-09-29", "2014-10-02"},  // default starts
+        {false, "2024-09-30", "2024-10-02"},
+    };
+    for (const PeriodCase &c : cases) {
+        if (c.seeded)
+            seedFixture();
+        else
+            exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_HKIJUN\""));
+        const QDate from = QDate::fromString(QLatin1String(c.from), Qt::ISODate);
+        const QDate to = QDate::fromString(QLatin1String(c.to), Qt::ISODate);
+        for (int kind = 0; kind <= 5; ++kind) {
+            SCOPED_TRACE(QStringLiteral("%1 kind %2").arg(QLatin1String(c.from)).arg(kind).toStdString());
+            const QVector<TDayKijun> got = GetKijunOfDays(kind, from, to);
+            EXPECT_FALSE(gadoqCommon->active());
+            ASSERT_EQ(got.size(), from.daysTo(to) + 1);
+            for (int i = 0; i < got.size(); ++i) {
+                const QDateTime at(from.addDays(i), QTime(0, 0));
+                const TKijun k = GetKijun(kind, at);
+                EXPECT_EQ(got[i].Kptn, GetRevisionIndex(at)) << i;
+                EXPECT_EQ(got[i].Kijun.ATEN, k.ATEN) << i;
+                EXPECT_EQ(got[i].Kijun.BTEN, k.BTEN) << i;
+                EXPECT_EQ(got[i].Kijun.JOKEN, k.JOKEN) << i;
+            }
+        }
+        exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_HKIJUN\""));
+    }
+    // Hand-checked days of the fixture: the 10:30 start counts from the next day.
+    seedFixture();
+    const QVector<TDayKijun> d = GetKijunOfDays(0, QDate(2014, 4, 1), QDate(2014, 4, 2));
+    ASSERT_EQ(d.size(), 2);
+    EXPECT_EQ(d[0].Kptn, 0);
+    EXPECT_EQ(d[1].Kptn, 1);
+    EXPECT_EQ(d[0].Kijun.ATEN, 11);
+    EXPECT_EQ(d[1].Kijun.JOKEN, 1);
+    EXPECT_TRUE(GetKijunOfDays(0, QDate(2014, 4, 2), QDate(2014, 4, 1)).isEmpty());
+}
