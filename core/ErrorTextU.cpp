@@ -23,3 +23,10 @@ QString ExceptionFailureText(const std::exception &e)
         return ExceptionClassName(e) + QStringLiteral("\r\n") + d->text();
     return ExceptionClassName(e) + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
 }
+
+QString FailureMessage(const QString &message, const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DbError *>(&e); d && d->isConnectionLost())
+        return message + QStringLiteral("\r\n") + d->text();
+    return message;
+}

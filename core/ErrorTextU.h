@@ -11,3 +11,8 @@ QString ExceptionClassName(const std::exception &e);
 // A failure as writers and imports show it: the class name, CR LF, the
 // error's text (a database error's own text).
 QString ExceptionFailureText(const std::exception &e);
+
+// A screen's own failure message ("更新に失敗しました。"); when the database
+// connection was lost, the plain explanation (nothing saved, try again once
+// the server is back) follows on the next line.
+QString FailureMessage(const QString &message, const std::exception &e);

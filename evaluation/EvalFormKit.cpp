@@ -121,7 +121,11 @@ int comboCode(const QComboBox *cmb)
 
 void showFailure(const std::exception &ex, QWidget *parent)
 {
-    Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), parent);
+    // A lost connection is told in plain words rather than as its code.
+    if (auto *d = dynamic_cast<const db::DbError *>(&ex); d && d->isConnectionLost())
+        Ui::error(d->text(), QStringLiteral("RIV2"), parent);
+    else
+        Ui::error(QString::fromUtf8(ex.what()), QStringLiteral("RIV2"), parent);
 }
 
 }  // namespace evalform

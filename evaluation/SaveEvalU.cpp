@@ -675,8 +675,14 @@ bool TFrmInpHyouka::ValidateAndLock()
 {
     db::Connection &conn = dmMAIN->ADOCPOST;
 
-    if (IsFixedDate(FdtmNDTE)) {
-        Ui::warn(QStringLiteral("確定日以前の情報は更新できません。"), kCaption, this);
+    try {
+        if (IsFixedDate(FdtmNDTE)) {
+            Ui::warn(QStringLiteral("確定日以前の情報は更新できません。"), kCaption, this);
+            return false;
+        }
+    } catch (const std::exception &e) {
+        // The server cannot be reached: nothing begun, the entry stays.
+        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
         return false;
     }
     if (cmbSHO->currentIndex() < 0) {
@@ -738,7 +744,12 @@ bool TFrmInpHyouka::ValidateAndLock()
         nntkno = d.asInt(QStringLiteral("NNTKNO"));
         if (FintINPKNO != 0)
             LockStretchEvaluations(ADOQ, FintNTKNO);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
+        if (e.isConnectionLost()) {
+            rollbackOwnTransaction();
+            Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+            return false;
+        }
         return refuse(QStringLiteral("他で使用中のためロックされています。現在登録できません。"));
     }
 

@@ -32,6 +32,18 @@ constexpr int kColJdte = 17;
     throw EEfLineError(QStringLiteral("%1 %2行目: %3").arg(file).arg(line).arg(what));
 }
 
+// A value as a message quotes it: a broken file's field may be megabytes
+// long or hold control characters, neither of which a message box can show.
+QString shown(QStringView v)
+{
+    constexpr int kMax = 40;
+    QString t = v.left(kMax).toString();
+    for (QChar &c : t)
+        if (c.unicode() < 32)
+            c = QChar(u'?');
+    return v.size() > kMax ? t + QStringLiteral("…") : t;
+}
+
 struct Fields {
     QList<QStringView> f;
     const QString &file;
@@ -49,7 +61,7 @@ struct Fields {
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
         if (!ok)
-            fail(file, line, QStringLiteral("%1が数値ではありません。（%2）").arg(name, v.toString()));
+            fail(file, line, QStringLiteral("%1が数値ではありません。（%2）").arg(name, shown(v)));
         return n;
     }
     int int32(int col, const QString &name) const
@@ -70,7 +82,7 @@ struct Fields {
     {
         const QString v = need(col, name).trimmed().toString();
         if (v.size() > 8)
-            fail(file, line, QStringLiteral("%1が8文字を超えています。（%2）").arg(name, v));
+            fail(file, line, QStringLiteral("%1が8文字を超えています。（%2）").arg(name, shown(v)));
         return v;
     }
 };
@@ -88,7 +100,7 @@ QDate executionDay(const Fields &fs)
     const QString v = fs.need(kColJdte, kNmJdte).trimmed().toString();
     const QDate d = QDate::fromString(v, QStringLiteral("yyyyMMdd"));
     if (v.size() != 8 || !d.isValid())
-        fail(fs.file, fs.line, QStringLiteral("%1が日付ではありません。（%2）").arg(kNmJdte, v));
+        fail(fs.file, fs.line, QStringLiteral("%1が日付ではありません。（%2）").arg(kNmJdte, shown(v)));
     return d;
 }
 

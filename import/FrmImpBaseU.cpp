@@ -1,6 +1,7 @@
 #include "FrmImpBaseU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "FrmDspErrLogU.h"
 #include "TextFile.h"
 #include "ui/Ui.h"
@@ -396,8 +397,8 @@ bool TFrmImpBase::ImportCsv()
         tx.commit();
     } catch (const csvimp::ImportFailure &f) {
         failure = f.message();
-    } catch (const std::exception &) {
-        failure = QStringLiteral("更新に失敗しました。");
+    } catch (const std::exception &e) {
+        failure = FailureMessage(QStringLiteral("更新に失敗しました。"), e);
     }
     if (!failure.isEmpty()) {
         setRunning(false);

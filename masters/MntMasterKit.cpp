@@ -1,6 +1,7 @@
 #include "MntMasterKit.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
@@ -261,8 +262,8 @@ void TFrmMntMaster::bbtnInsertClick()
         ADOQ->clearParams();
         writeRow(*ADOQ, exists);
         tx.commit();
-    } catch (const std::exception &) {
-        Ui::warn(QStringLiteral("更新に失敗しました。"), caption(), this);
+    } catch (const std::exception &e) {
+        Ui::warn(FailureMessage(QStringLiteral("更新に失敗しました。"), e), caption(), this);
     }
     // The list follows, the fields keep what was typed.
     FblnCopy = false;
@@ -305,8 +306,8 @@ void TFrmMntMaster::bbtnDeleteClick()
         ADOQ->clearParams();
         deleteRow(*ADOQ, d, row);
         tx.commit();
-    } catch (const std::exception &) {
-        Ui::warn(QStringLiteral("削除に失敗しました。"), caption(), this);
+    } catch (const std::exception &e) {
+        Ui::warn(FailureMessage(QStringLiteral("削除に失敗しました。"), e), caption(), this);
     }
     try {
         LoadList();

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <stdexcept>
+
+#include "TextFile.h"
 
 QString gstrAppPath;
 
@@ -57,12 +60,17 @@ QStringList readLines(const QString &file, bool *exists)
     *exists = f.exists();
     if (!*exists || !f.open(QIODevice::ReadOnly))
         return {};
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    const QByteArray bytes = f.readAll();
+    // A file saved by another editor may carry a byte-order mark (UTF-8 or
+    // UTF-16) and end its lines with CR alone; without a mark it is UTF-8.
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = d.decode(bytes.mid(2));
+    } else {
+        text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    }
+    return textfile::splitLines(text);
 }
 
 bool isSection(const QString &line, QString *name)
@@ -113,7 +121,7 @@ bool readStr(const QString &file, const QString &section, const QString &key, QS
 void writeStr(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-        throw std::runtime_error("settings value holds a line break");
+        throw std::runtime_error("設定値に改行を含めることはできません。");
     bool exists = false;
     QStringList lines = readLines(file, &exists);
     const QString entry = key + QLatin1Char('=') + value;
@@ -147,11 +155,11 @@ void writeStr(const QString &file, const QString &section, const QString &key, c
     }
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("cannot write settings file " + file).toStdString());
+        throw std::runtime_error(("設定ファイルに書き込めません。\n" + file).toStdString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write((lines.join(QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8());
     if (!out.commit())
-        throw std::runtime_error(("cannot write settings file " + file).toStdString());
+        throw std::runtime_error(("設定ファイルに書き込めません。\n" + file).toStdString());
 }
 
 }  // namespace ini

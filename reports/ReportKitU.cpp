@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"
@@ -638,7 +639,7 @@ bool RunWithHourglass(QWidget *parent, const QString &caption, const std::functi
         return true;
     } catch (const db::DbError &e) {
         if (!failMessage.isEmpty())
-            Ui::warn(failMessage, caption, parent);
+            Ui::warn(FailureMessage(failMessage, e), caption, parent);
         else
             Ui::error(e.text(), caption, parent);
     } catch (const std::exception &e) {

@@ -59,6 +59,29 @@ DbError::DbError(const QString &sqlState, const QString &text)
 {
 }
 
+bool DbError::isConnectionLost() const
+{
+    return m_sqlState.startsWith(QLatin1String("08")) || m_sqlState == QLatin1String("57P01") ||
+           m_sqlState == QLatin1String("57P02") || m_sqlState == QLatin1String("57P03");
+}
+
+QString connectionLostText()
+{
+    return QStringLiteral("データベースサーバーとの接続が切れたため、処理できませんでした。この処理の内容は保存されていません。\r\n"
+                          "サーバーが使えるようになってから、もう一度実行してください（接続は自動的につなぎ直します）。");
+}
+
+QString deadlockText()
+{
+    return QStringLiteral("他で使用中のためロックされています。この処理の内容は保存されていません。もう一度実行してください。");
+}
+
+QString commitUnknownText()
+{
+    return QStringLiteral("データベースサーバーとの接続が確定処理の途中で切れたため、保存できたかどうか確認できません。\r\n"
+                          "サーバーが使えるようになってから、画面を開き直して内容を確認してください。");
+}
+
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection(const QString &name) : m_name(name)
@@ -93,6 +116,9 @@ QString Connection::conninfoQuote(const QString &value)
 void Connection::open(const QString &service, const QString &user, const QString &password)
 {
     close();
+    m_service = service;
+    m_user = user;
+    m_password = password;
     QSqlDatabase d = database();
     // The driver turns ';' into a blank in its option string; a service name
     // holding one cannot be a valid name, so it is refused rather than altered.
@@ -103,9 +129,16 @@ void Connection::open(const QString &service, const QString &user, const QString
     d.setPassword(password);
     d.setHostName(QString());
     d.setDatabaseName(QString());
-    if (!d.open())
-        throw makeError(d.lastError());
+    if (!d.open()) {
+        const DbError e = makeError(d.lastError());
+        // A server that cannot be reached is a lost session: the next use
+        // tries again. A refused login or an unknown service is not.
+        if (e.sqlState().isEmpty() || e.isConnectionLost())
+            throw DbError(QStringLiteral("08001"), e.text());
+        throw e;
+    }
     m_inTransaction = false;
+    m_lost = false;
     // Every program counts days in the installation's zone, whatever the
     // workstation is set to: the session for dates compared on the server,
     // the process for the days and "today" worked out here.
@@ -153,6 +186,43 @@ void Connection::close()
     if (d.isOpen())
         d.close();
     m_inTransaction = false;
+    m_lost = false;
+}
+
+DbError Connection::failure(const DbError &e)
+{
+    // A deadlock the server broke failed this transaction and wrote nothing:
+    // the user is told so as of any other lock held elsewhere.
+    if (e.sqlState() == QLatin1String("40P01"))
+        return DbError(e.sqlState(), deadlockText());
+    bool gone = e.isConnectionLost();
+    if (PGconn *pg = pgHandle(database()))
+        gone = gone || PQstatus(pg) == CONNECTION_BAD;
+    if (!gone)
+        return e;
+    m_lost = true;
+    return DbError(e.isConnectionLost() ? e.sqlState() : QStringLiteral("08006"), connectionLostText());
+}
+
+void Connection::reviveIfLost()
+{
+    if (!m_lost)
+        return;
+    // The dead transaction's owner has not rolled back yet: its remaining
+    // statements must fail rather than run on a new session one by one.
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("08003"), connectionLostText());
+    {
+        QSqlDatabase d = database();
+        if (d.isOpen())
+            d.close();
+    }
+    try {
+        open(m_service, m_user, m_password);
+    } catch (const DbError &) {
+        m_lost = true;
+        throw DbError(QStringLiteral("08001"), connectionLostText());
+    }
 }
 
 bool Connection::isOpen() const
@@ -171,34 +241,56 @@ bool Connection::inTransaction() const
 
 void Connection::execPlain(const QString &sql)
 {
+    reviveIfLost();
     countStatement();
     QSqlQuery q(database());
     if (!q.exec(sql))
-        throw makeError(q.lastError());
+        throw failure(makeError(q.lastError()));
 }
 
 void Connection::beginTrans()
 {
-    execPlain(QStringLiteral("BEGIN"));
+    try {
+        execPlain(QStringLiteral("BEGIN"));
+    } catch (const DbError &e) {
+        // A session that died while idle is found out here; nothing has been
+        // done yet, so it is opened again and the transaction begun anew.
+        if (!m_lost || m_inTransaction)
+            throw;
+        execPlain(QStringLiteral("BEGIN"));
+    }
     m_inTransaction = true;
 }
 
 void Connection::commitTrans()
 {
+    const bool had = m_inTransaction;
     m_inTransaction = false;
-    execPlain(QStringLiteral("COMMIT"));
+    // The transaction died with its session before it could be committed.
+    if (m_lost)
+        throw DbError(QStringLiteral("08003"), connectionLostText());
+    try {
+        execPlain(QStringLiteral("COMMIT"));
+    } catch (const DbError &e) {
+        if (had && m_lost)
+            throw DbError(e.sqlState(), commitUnknownText());
+        throw;
+    }
 }
 
 void Connection::rollbackTrans()
 {
     m_inTransaction = false;
+    // The server rolled back a transaction whose session it lost.
+    if (m_lost)
+        return;
     execPlain(QStringLiteral("ROLLBACK"));
 }
 
 void Connection::rollbackQuietly() noexcept
 {
     try {
-        if (isOpen() && inTransaction())
+        if (!m_lost && isOpen() && inTransaction())
             rollbackTrans();
     } catch (...) {
     }
@@ -209,6 +301,7 @@ void Connection::execBatch(const QString &sql)
 {
     // The driver reports only the first result of a multi-statement batch;
     // libpq's PQexec stops at the first failing statement and returns it.
+    reviveIfLost();
     PGconn *pg = pgHandle(database());
     if (!pg) {
         execPlain(sql);
@@ -224,7 +317,7 @@ void Connection::execBatch(const QString &sql)
     const QString state = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
     const QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed();
     PQclear(r);
-    throw DbError(state, text);
+    throw failure(DbError(state, text));
 }
 
 // ---------------------------------------------------------- TransactionGuard
@@ -379,8 +472,24 @@ void Query::setParam(const QString &name, ParamType type, const QVariant &value,
 
 void Query::run(bool wantRows, int *affected)
 {
+    // A read outside any transaction that finds the session dead (the server
+    // restarted while the screen stood idle) is simply read again on a new one.
+    const bool retry = !m_conn->inTransaction() && !m_conn->lost() &&
+                       text().trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+    try {
+        runOnce(wantRows, affected);
+    } catch (const DbError &e) {
+        if (!retry || !m_conn->lost() || !e.isConnectionLost())
+            throw;
+        runOnce(wantRows, affected);
+    }
+}
+
+void Query::runOnce(bool wantRows, int *affected)
+{
     m_data = Dataset();
     m_active = false;
+    m_conn->reviveIfLost();
     m_conn->countStatement();
     QSqlQuery q(m_conn->database());
     q.setForwardOnly(true);
@@ -390,14 +499,14 @@ void Query::run(bool wantRows, int *affected)
         ok = q.exec(sql);
     } else {
         if (!q.prepare(sql))
-            throw makeError(q.lastError());
+            throw m_conn->failure(makeError(q.lastError()));
         for (const Param &p : m_params)
             if (sql.contains(QLatin1Char(':') + p.name, Qt::CaseInsensitive))
                 q.bindValue(QLatin1Char(':') + p.name, p.value);
         ok = q.exec();
     }
     if (!ok)
-        throw makeError(q.lastError());
+        throw m_conn->failure(makeError(q.lastError()));
     if (affected)
         *affected = q.numRowsAffected();
     if (wantRows && q.isSelect()) {

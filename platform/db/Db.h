@@ -18,8 +18,16 @@ public:
     DbError(const QString &sqlState, const QString &text);
     QString sqlState() const { return m_sqlState; }
     QString text() const { return m_text; }
-    // 55P03: a FOR UPDATE NOWAIT that another session's lock refused.
-    bool isLockFailure() const { return m_sqlState == QLatin1String("55P03"); }
+    // 55P03: a FOR UPDATE NOWAIT that another session's lock refused;
+    // 40P01: a deadlock the server broke by failing this transaction. Either
+    // way nothing of the transaction is written and the user may try again.
+    bool isLockFailure() const
+    {
+        return m_sqlState == QLatin1String("55P03") || m_sqlState == QLatin1String("40P01");
+    }
+    // The server went away or cut this session (class 08, 57P01..57P03): the
+    // open transaction died with it; text() says so in plain Japanese.
+    bool isConnectionLost() const;
 
 private:
     QString m_sqlState;
@@ -38,6 +46,13 @@ public:
     void open(const QString &service, const QString &user, const QString &password);
     void close();
     bool isOpen() const;
+
+    // The session was lost (server stopped or restarted, backend terminated,
+    // network cut). The next statement opens it again with the same service,
+    // user and password, unless the transaction that died with it has not
+    // been rolled back by its owner yet: until then every statement fails, so
+    // none of the owner's later statements can run outside its transaction.
+    bool lost() const { return m_lost; }
     QString name() const { return m_name; }
     QSqlDatabase database() const;
 
@@ -66,13 +81,28 @@ public:
     quint64 statementCount() const { return m_statements; }
     void countStatement() { ++m_statements; }
 
+    // The error of a failed statement; notes a lost session (and then gives
+    // the plain message). Used by Query.
+    DbError failure(const DbError &e);
+    // Opens a lost session again (see lost()). Throws DbError.
+    void reviveIfLost();
+
 private:
     void execPlain(const QString &sql);
     QString m_name;
     QString m_zone;
+    QString m_service, m_user, m_password;
+    bool m_lost = false;
     bool m_inTransaction = false;
     quint64 m_statements = 0;
 };
+
+// Message of a lost session: what happened and that nothing was saved.
+QString connectionLostText();
+// Message of a deadlock the server broke (reported like a lock held elsewhere).
+QString deadlockText();
+// Message of a COMMIT whose answer was lost with the session.
+QString commitUnknownText();
 
 // The zone an installation's dates are meant in when its database names none.
 inline constexpr const char *kDefaultZone = "Asia/Tokyo";
@@ -183,6 +213,7 @@ private:
         QVariant value;
     };
     void run(bool wantRows, int *affected);
+    void runOnce(bool wantRows, int *affected);
     Connection *m_conn;
     QVector<Param> m_params;
     Dataset m_data;

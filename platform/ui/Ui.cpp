@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,6 +94,29 @@ bool installJapaneseTranslations()
     return true;
 }
 
+namespace {
+class PlainTextLabels : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Polish)
+            if (auto *l = qobject_cast<QLabel *>(o))
+                l->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
+}  // namespace
+
+void installPlainTextLabels()
+{
+    static PlainTextLabels *filter = nullptr;
+    if (!filter && qApp) {
+        filter = new PlainTextLabels(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
 void setApplicationTitle(const QString &title) { g_appTitle = title; }
 QString applicationTitle() { return g_appTitle; }
 
@@ -128,6 +152,9 @@ std::unique_ptr<QMessageBox> createMessageBox(Kind kind, const QString &caption,
         : question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::StandardButtons(QMessageBox::Ok);
     auto box = std::make_unique<PlacedMessageBox>(icon, caption.isEmpty() ? applicationTitle() : caption, text, buttons,
                                                   parent);
+    // Messages quote stored names and typed values: shown as they stand,
+    // never read as markup.
+    box->setTextFormat(Qt::PlainText);
     // The buttons of a Japanese desktop, whatever this one's language.
     static const struct {
         QMessageBox::StandardButton button;

@@ -40,6 +40,11 @@ Answer askYesNoCancel(const QString &text, const QString &caption = QStringLiter
 // which is no error: those texts then stay English.
 bool installJapaneseTranslations();
 
+// Every label of the program shows its text as plain text: labels carry
+// names and notes users typed, which must never be read as markup. Installed
+// once on the application (the program's start and the tests' main).
+void installPlainTextLabels();
+
 // The caption of boxes that have none of their own; "RIV2" until set.
 void setApplicationTitle(const QString &title);
 QString applicationTitle();

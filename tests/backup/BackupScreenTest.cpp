@@ -455,6 +455,26 @@ TEST_F(BackupScreenTest, FailedRestoresLeaveTheDatabaseAsItWas)
     }
     const QString empty = dir() + QStringLiteral("/empty.backup");
     QFile(empty).open(QIODevice::WriteOnly);
+    auto bytesFile = [this](const char *name, const QByteArray &bytes) {
+        const QString path = dir() + QLatin1Char('/') + QLatin1String(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    };
+    QByteArray whole;
+    {
+        QFile src(file);
+        src.open(QIODevice::ReadOnly);
+        whole = src.readAll();
+    }
+    const QString cutLate = bytesFile("late.backup", whole.left(whole.size() * 2 / 3));
+    const QString nuls = bytesFile("nul.backup", QByteArray(64 * 1024, '\0'));
+    QByteArray noise(1024 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const QString random = bytesFile("noise.backup", noise);
+    const QString script = bytesFile("script.backup", "DROP SCHEMA \"RIV2\" CASCADE;\nCREATE SCHEMA \"RIV2\";\n");
     const QString notAnArchive = dir() + QStringLiteral("/text.backup");
     {
         QFile t(notAnArchive);
@@ -486,6 +506,10 @@ TEST_F(BackupScreenTest, FailedRestoresLeaveTheDatabaseAsItWas)
         {"corrupt file", service, corrupt, real, QString()},
         {"empty file", service, empty, real, wrongFile},
         {"text file", service, notAnArchive, real, wrongFile},
+        {"cut at two thirds", service, cutLate, real, QString()},
+        {"NUL bytes", service, nuls, real, wrongFile},
+        {"1 MB of noise", service, random, real, wrongFile},
+        {"an SQL script that drops the schema", service, script, real, wrongFile},
         {"tool exits 1", service, file, failing, bad},
         {"unknown database", QStringLiteral("nosuchdb"), file, real, bad},
     };

@@ -1,6 +1,7 @@
 // The run as a whole: refusals and bad lines change nothing, a failure after
 // the rebuild rolls everything back, one run at a time, table locks wait.
 
+#include "ConnectionCut.h"
 #include "EfFixture.h"
 
 #include <QElapsedTimer>
@@ -166,6 +167,18 @@ TEST_F(RunTest, BadLinesNameFileLineAndFieldAndChangeNothing)
          QStringLiteral("Fファイル 2行目: レセプト電算コードの項目がありません。（項目数 8）")},
         {"F data category", {good}, {goodF, with(goodF, 4, QStringLiteral("ab"))},
          QStringLiteral("Fファイル 2行目: データ区分が数値ではありません。（ab）")},
+        {"E execution date 2024-02-30", {good, with(efELine(act(3001, 30, 2, 1)), 17, QStringLiteral("20240230"))}, {goodF},
+         QStringLiteral("Eファイル 2行目: 実施年月日が日付ではありません。（20240230）")},
+        {"E execution date with dashes", {good, with(efELine(act(3001, 30, 2, 1)), 17, QStringLiteral("2024-11-05"))}, {goodF},
+         QStringLiteral("Eファイル 2行目: 実施年月日が日付ではありません。（2024-11-05）")},
+        {"E data category of 1 MB", {good, with(efELine(act(3001, 30, 2, 1)), 4, QString(1024 * 1024, QLatin1Char('9')))}, {goodF},
+         QStringLiteral("Eファイル 2行目: データ区分が数値ではありません。（") + QString(40, QLatin1Char('9')) + QStringLiteral("…）")},
+        {"control character in an F number", {good}, {goodF, with(goodF, 5, QStringLiteral("1\x01") + QStringLiteral("2"))},
+         QStringLiteral("Fファイル 2行目: 順序番号が数値ではありません。（1?2）")},
+        {"F sequence number that looks like SQL", {good}, {goodF, with(goodF, 5, QStringLiteral("1); DELETE FROM \"RIV2\".\"D_INPDT\"; --"))},
+         QStringLiteral("Fファイル 2行目: 順序番号が数値ではありません。（1); DELETE FROM \"RIV2\".\"D_INPDT\"; --）")},
+        {"E identification number out of range", {good, with(efELine(act(3001, 30, 2, 1)), 1, QStringLiteral("99999999999999999999"))}, {goodF},
+         QStringLiteral("Eファイル 2行目: データ識別番号が数値ではありません。（99999999999999999999）")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +225,32 @@ TEST_F(RunTest, AFailureAfterTheRebuildRollsEverythingBack)
     EXPECT_EQ(run(), TEfRunResult::Failed);
     EXPECT_TRUE(ui->messages.isEmpty());
     EXPECT_EQ(fingerprint(), before);
+}
+
+TEST_F(RunTest, ASessionCutMidRunWritesNothingAndTheNextRunCompletes)
+{
+    goodFiles();
+    const QString before = fingerprint();
+    // The C records' rebuild waits inside the run's transaction; the
+    // session is cut there.
+    testsupport::InstallTrap(conn(), QStringLiteral("D_OPEDT"), QStringLiteral("INSERT"));
+    testsupport::TConnectionCutter cut(service, testsupport::BackendPid(conn()));
+    cut.start();
+    EXPECT_EQ(run(), TEfRunResult::Failed);
+    ASSERT_TRUE(cut.join());
+    ASSERT_EQ(ui->messages.size(), 1);
+    EXPECT_EQ(ui->messages[0].text, QStringLiteral("db::DbError\r\n") + db::connectionLostText());
+    EXPECT_EQ(ui->messages[0].caption, kCaption);
+    // The running mark was taken back on a new session.
+    EXPECT_EQ(fingerprint(), before);
+    EXPECT_EQ(flag(), QStringLiteral("0"));
+    EXPECT_FALSE(conn().inTransaction());
+
+    ui->clear();
+    EXPECT_EQ(run(), TEfRunResult::Done);
+    EXPECT_EQ(ui->texts(), (QStringList{QStringLiteral("正常に終了しました。")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT \"ID\",TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIV2\".\"D_OPEDT\" ORDER BY 1")),
+              (QStringList{QStringLiteral("2001|2024-11-12"), QStringLiteral("3001|2024-11-10")}));
 }
 
 TEST_F(RunTest, OneRunAtATime)

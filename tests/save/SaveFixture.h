@@ -39,4 +39,16 @@ protected:
     QString allTexts() const { return ui->texts().join(QLatin1Char('|')); }
 };
 
+// Stay 10 of patient 1 from 2024-10-01 10:00, and hand entry, so that every
+// page of the form takes clicks.
+class HandEntryTest : public SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        addStay(10, 1, 0, at(2024, 10, 1, 10, 0));
+        setSystem(310, QStringLiteral("\"NUM1\" = 0, \"NUM2\" = 1"));
+    }
+};
+
 }  // namespace savetest

@@ -11,16 +11,8 @@ using namespace savetest;
 
 namespace {
 
-class WritesTest : public SaveTest {
+class WritesTest : public HandEntryTest {
 protected:
-    void SetUp() override
-    {
-        SaveTest::SetUp();
-        addStay(10, 1, 0, at(2024, 10, 1, 10, 0));
-        // Hand entry, so that every page takes clicks.
-        setSystem(310, QStringLiteral("\"NUM1\" = 0, \"NUM2\" = 1"));
-    }
-
     void tickInDialog(QList<int> boxes)
     {
         ui->onModal = [boxes](QDialog *d) {

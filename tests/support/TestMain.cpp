@@ -2,6 +2,7 @@
 // server runs in UTC, and a private settings folder.
 
 #include "PgHarness.h"
+#include "ui/Ui.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    Ui::installPlainTextLabels();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     testsupport::PgHarness::instance().stop();
