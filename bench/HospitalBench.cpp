@@ -55,6 +55,19 @@ bench::TBenchTable &table()
 QString dataDir() { return bench::BenchEnvStr("RIV2_BENCH_DIR", QDir::currentPath() + QStringLiteral("/bench-data")); }
 int reps() { return bench::BenchEnvInt("RIV2_BENCH_REPS", 5); }
 
+// RIV2_BENCH_ONLY: comma-separated parts of the path names to time (all
+// when unset), to time one path again while working on it.
+bool wanted(const char *path)
+{
+    const QString only = bench::BenchEnvStr("RIV2_BENCH_ONLY", QString());
+    if (only.isEmpty())
+        return true;
+    for (const QString &part : only.split(QLatin1Char(',')))
+        if (!part.trimmed().isEmpty() && QString::fromUtf8(path).contains(part.trimmed()))
+            return true;
+    return false;
+}
+
 bench::THospitalOptions hospitalOptions()
 {
     bench::THospitalOptions o;
@@ -343,6 +356,8 @@ TFigures summaryRun(db::Connection &c, int BYOCD, const QDate &from, const QDate
 
 TEST_F(HospitalBench, InstallerChainOnAnEmptyDatabase)
 {
+    if (!wanted("installer chain"))
+        GTEST_SKIP();
     const int runs = qMax(1, qMin(reps(), 3));
     QStringList empty, copies;
     for (int i = 0; i <= runs; ++i)
@@ -398,7 +413,7 @@ TEST_F(HospitalBench, HospitalPaths)
     UiScript ui;
 
     // Daily selection list of the largest ward on a day in the middle.
-    {
+    if (wanted("daily selection list")) {
         const TFigures run = [&] {
             db::Query q(conn());
             TDayListFilter f;
@@ -451,7 +466,7 @@ TEST_F(HospitalBench, HospitalPaths)
 
     // Monthly grid of the largest ward: the month's codes written into the
     // grid's table and read back as the screen shows them.
-    {
+    if (wanted("monthly grid")) {
         const QDate month(mid.year(), mid.month(), 1);
         const QDate monthEnd = month.addMonths(1).addDays(-1);
         CreateMonthTable(conn(), TMonthTable::Grid);
@@ -507,7 +522,7 @@ TEST_F(HospitalBench, HospitalPaths)
     }
 
     // Per-ward summary of a 50-bed general ward over the whole period.
-    {
+    if (wanted("ward summary, one ward")) {
         const int ward = generalWardNear(50);
         TTimedPath p = TimePath(QStringLiteral("ward summary, one ward"),
                                 QStringLiteral("%1-bed ward, %2 days").arg(wardBeds(ward)).arg(o.days), R,
@@ -518,7 +533,7 @@ TEST_F(HospitalBench, HospitalPaths)
         record(p);
     }
     // ... and of the whole hospital over one month.
-    {
+    if (wanted("ward summary, hospital-month")) {
         const QDate month(mid.year(), mid.month(), 1);
         const QDate monthEnd = month.addMonths(1).addDays(-1);
         TTimedPath p = TimePath(QStringLiteral("ward summary, hospital-month"),
@@ -529,7 +544,7 @@ TEST_F(HospitalBench, HospitalPaths)
         record(p);
     }
     // Growth of the hospital's summary with the patient-days it covers.
-    {
+    if (wanted("ward summary, hospital")) {
         QVector<double> t;
         for (int f : {1, 2, 4}) {
             const QDate to = first.addDays(o.days * f / 4 - 1);
@@ -546,7 +561,7 @@ TEST_F(HospitalBench, HospitalPaths)
 
     // Form 50 (community-care admissions) of the hospital over a quarter:
     // the ward kind's patient-days, leaving days included, leave days off.
-    {
+    if (wanted("form 50")) {
         const QDate to = first.addMonths(3).addDays(-1);
         const TFigures run = [&] {
             db::Query q(conn());
@@ -583,7 +598,7 @@ TEST_F(HospitalBench, HospitalPaths)
 
     // Form 49 (rehabilitation wards) of the hospital over a quarter: the
     // patient-days before the leaving day, leave days off, by category.
-    {
+    if (wanted("form 49")) {
         const QDate to = first.addMonths(3).addDays(-1);
         const TFigures run = [&] {
             db::Query q(conn());
@@ -638,7 +653,7 @@ TEST_F(HospitalBench, HospitalPaths)
     }
 
     // Daily patient list of the hospital (general wards) on a day.
-    {
+    if (wanted("daily patient list")) {
         const TFigures run = [&] {
             db::Query q(conn());
             TDayKanCond c;
@@ -661,7 +676,7 @@ TEST_F(HospitalBench, HospitalPaths)
 
     // Backup and restore of the whole database through the screens' routines,
     // beside the tools run directly.
-    {
+    if (wanted("backup")) {
         QTemporaryDir tmp;
         const backup::TPgTarget target{QStringLiteral("127.0.0.1"),
                                        QString::number(testsupport::PgHarness::instance().port()), service,
@@ -725,7 +740,7 @@ TEST_F(HospitalBench, HospitalPaths)
 
     // Saving one evaluation on the input form while 8 other workstations save
     // evaluations of other stretches at the same time. Last: it adds rows.
-    {
+    if (wanted("save one evaluation")) {
         const QStringList open = linesOf(
             conn(),
             QStringLiteral("SELECT D.\"NTKNO\", D.\"BKSYU\", D.\"BYOCD\" FROM \"RIV2\".\"D_NTDATA\" D WHERE D.\"NKBN\" = 1 AND D.\"TAIKBN\" = 0"
@@ -844,6 +859,8 @@ TEST_F(HospitalBench, HospitalPaths)
 // The EF import of a month of a hospital of RIV2_BENCH_EF_BEDS beds (500).
 TEST_F(HospitalBench, EfImportOfAMonth)
 {
+    if (!wanted("EF import"))
+        GTEST_SKIP();
     record(bench::TimeEfImport(conn(), bench::BenchEnvInt("RIV2_BENCH_EF_BEDS", 500)));
 }
 

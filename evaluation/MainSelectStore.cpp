@@ -46,47 +46,41 @@ void WriteMainSelectSettings(const TMainSelectSettings &s)
 }
 
 namespace {
-// The per-kind marks of the list, kinds 0..4 in order: the join's alias, its
-// evaluation-number field, the mark column and the parameters of the day.
+// The per-kind marks of the list, kinds 0..4 in order: the day's highest
+// hand-entered evaluation number of the kind and the mark column.
 struct MarkDef {
-    const char *alias;
     const char *noField;
     const char *name;
-    const char *from;
-    const char *to;
 };
 const MarkDef kMarks[] = {
-    {"KAN", "MKANNO", "KANMK", "KFDTM", "KTDTM"}, {"HCU", "MHCUNO", "HCUMK", "HFDTM", "HTDTM"},
-    {"ICU", "MICUNO", "ICUMK", "IFDTM", "ITDTM"}, {"KEA", "MKEANO", "KEAMK", "CFDTM", "CTDTM"},
-    {"KAI", "MKAINO", "KAIMK", "RFDTM", "RTDTM"},
+    {"MKANNO", "KANMK"}, {"MHCUNO", "HCUMK"}, {"MICUNO", "ICUMK"}, {"MKEANO", "KEAMK"}, {"MKAINO", "KAIMK"},
 };
-
-// The day in :param as a range on NDTM (midnight to midnight in the session's
-// zone, the zone of the text test beside it), so that the index on NDTM
-// finds the day's rows.
-QString dayRange(const QString &param)
-{
-    return QStringLiteral(" AND \"NDTM\" >= CAST(:%1 AS date) AND \"NDTM\" < CAST(:%1 AS date) + 1").arg(param);
-}
-
-// Highest hand-entered evaluation of one kind on the day, per stretch.
-QString markJoin(const MarkDef &m, int kind)
-{
-    return QStringLiteral(
-               " LEFT JOIN (SELECT \"NTKNO\", MAX(\"INPKNO\") AS \"%2\" FROM \"RIV2\".\"D_INPDT\""
-               " WHERE \"NKBN\" = 1 AND \"EFKFLG\" = 0 AND \"BKSYU\" = %3"
-               " AND TO_CHAR(\"NDTM\", 'YYYYMMDDHH24MISS') BETWEEN :%4 AND :%5%6"
-               " GROUP BY \"NTKNO\") %1 ON %1.\"NTKNO\" = D.\"NTKNO\"")
-        .arg(QLatin1String(m.alias), QLatin1String(m.noField))
-        .arg(kind)
-        .arg(QLatin1String(m.from), QLatin1String(m.to), dayRange(QLatin1String(m.from) + QLatin1Char('R')));
-}
 
 QString markColumn(const MarkDef &m)
 {
-    return QStringLiteral(", CASE WHEN GAI.\"GAIHAK\" IS NOT NULL THEN '―'"
-                          " WHEN %1.\"%2\" IS NOT NULL THEN '○' ELSE '' END AS \"%3\"")
-        .arg(QLatin1String(m.alias), QLatin1String(m.noField), QLatin1String(m.name));
+    return QStringLiteral(", CASE WHEN E.\"GAIHAK\" IS NOT NULL THEN '―'"
+                          " WHEN E.\"%1\" IS NOT NULL THEN '○' ELSE '' END AS \"%2\"")
+        .arg(QLatin1String(m.noField), QLatin1String(m.name));
+}
+
+// The stretch's evaluations of the day, read once per listed stretch: its
+// outing row of its own kind, the hand-entered evaluation of each kind and
+// any valid hand-entered one. The day as a range on NDTM (midnight to
+// midnight in the session's zone, the zone of the text test beside it) lets
+// the indexes find the rows.
+QString dayEvaluationsJoin()
+{
+    QString s = QStringLiteral(" LEFT JOIN LATERAL (SELECT"
+                               " MAX(I.\"INPKNO\") FILTER (WHERE I.\"GAI\" = 1 AND I.\"BKSYU\" = D.\"BKSYU\") AS \"GAIHAK\"");
+    for (int kind = 0; kind < 5; ++kind)
+        s += QStringLiteral(", MAX(I.\"INPKNO\") FILTER (WHERE I.\"EFKFLG\" = 0 AND I.\"BKSYU\" = %1) AS \"%2\"")
+                 .arg(kind)
+                 .arg(QLatin1String(kMarks[kind].noField));
+    s += QStringLiteral(", MAX(I.\"INPKNO\") FILTER (WHERE I.\"ACTKBN\" = 1 AND I.\"EFKFLG\" = 0) AS \"ACTNO\""
+                        " FROM \"RIV2\".\"D_INPDT\" I WHERE I.\"NTKNO\" = D.\"NTKNO\" AND I.\"NKBN\" = 1"
+                        " AND I.\"NDTM\" >= CAST(:DTE AS date) AND I.\"NDTM\" < CAST(:DTE AS date) + 1"
+                        " AND TO_CHAR(I.\"NDTM\", 'YYYY-MM-DD') = :DTE) E ON TRUE");
+    return s;
 }
 }  // namespace
 
@@ -98,17 +92,17 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
     q.add(QStringLiteral(", COALESCE(TO_CHAR(D.\"TAIDTM\", 'YYYY/MM/DD HH24:MI'), '') AS \"TDTM\""));
     q.add(QStringLiteral(", B.\"BYONM\", R.\"ROOMNM\", K.\"KARNM\", Z.\"NAME\", Z.\"KANA\", Z.\"SEX\""));
     q.add(QStringLiteral(", CASE WHEN Z.\"SEX\" = 0 THEN '男' ELSE '女' END AS \"SEXNM\""));
-    q.add(QStringLiteral(", CAST(EXTRACT(YEAR FROM AGE(CAST(:BDTE AS date), CAST(Z.\"BIRTH\" AS date))) AS integer) AS \"KAGE\""));
-    q.add(QStringLiteral(", CAST(:DTM AS date) - CAST(N.\"NYUDTM\" AS date) + 1 AS \"NSU\""));
-    q.add(QStringLiteral(", CASE WHEN GAI.\"GAIHAK\" IS NOT NULL THEN 1 ELSE 0 END AS \"GAIHAKU\""));
+    q.add(QStringLiteral(", CAST(EXTRACT(YEAR FROM AGE(CAST(:DTE AS date), CAST(Z.\"BIRTH\" AS date))) AS integer) AS \"KAGE\""));
+    q.add(QStringLiteral(", CAST(:DTE AS date) - CAST(N.\"NYUDTM\" AS date) + 1 AS \"NSU\""));
+    q.add(QStringLiteral(", CASE WHEN E.\"GAIHAK\" IS NOT NULL THEN 1 ELSE 0 END AS \"GAIHAKU\""));
     q.add(QStringLiteral(", CASE D.\"BKSYU\" WHEN 0 THEN '一般' WHEN 1 THEN 'HCU' WHEN 2 THEN 'ICU'"
                          " WHEN 3 THEN 'ケア' WHEN 4 THEN '回復' WHEN 5 THEN '療養' WHEN 6 THEN '療届'"
                          " ELSE '' END AS \"BKNM\""));
-    q.add(QStringLiteral(", CASE WHEN GAI.\"GAIHAK\" IS NOT NULL THEN '外泊' ELSE '' END AS \"GAIMK\""));
+    q.add(QStringLiteral(", CASE WHEN E.\"GAIHAK\" IS NOT NULL THEN '外泊' ELSE '' END AS \"GAIMK\""));
     for (const MarkDef &m : kMarks)
         q.add(markColumn(m));
-    q.add(QStringLiteral(", CASE WHEN KAN.\"MKANNO\" IS NULL AND HCU.\"MHCUNO\" IS NULL AND ICU.\"MICUNO\" IS NULL"
-                         " AND KEA.\"MKEANO\" IS NULL AND KAI.\"MKAINO\" IS NULL THEN 0 ELSE 1 END AS \"NOINP\""));
+    q.add(QStringLiteral(", CASE WHEN E.\"MKANNO\" IS NULL AND E.\"MHCUNO\" IS NULL AND E.\"MICUNO\" IS NULL"
+                         " AND E.\"MKEANO\" IS NULL AND E.\"MKAINO\" IS NULL THEN 0 ELSE 1 END AS \"NOINP\""));
     q.add(QStringLiteral(", CASE WHEN D.\"JOGAI\" = 1 THEN '除' ELSE '' END AS \"JOGMK\""));
     q.add(QStringLiteral(" FROM \"RIV2\".\"D_NTDATA\" D"));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = D.\"NNTKNO\" AND N.\"NKBN\" = 1"));
@@ -116,44 +110,26 @@ db::Dataset &OpenDayList(db::Query &q, const TDayListFilter &f)
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\" R ON R.\"BYOCD\" = D.\"BYOCD\" AND R.\"ROOMNO\" = D.\"ROOMNO\""));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\" K ON K.\"KACD\" = D.\"KACD\""));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"));
-    q.add(QStringLiteral(" LEFT JOIN (SELECT \"NTKNO\", \"BKSYU\", MAX(\"INPKNO\") AS \"GAIHAK\" FROM \"RIV2\".\"D_INPDT\""
-                         " WHERE \"NKBN\" = 1 AND \"GAI\" = 1"
-                         " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :GFDTM AND :GTDTM")
-          + dayRange(QStringLiteral("GR"))
-          + QStringLiteral(" GROUP BY \"NTKNO\", \"BKSYU\") GAI ON GAI.\"NTKNO\" = D.\"NTKNO\" AND GAI.\"BKSYU\" = D.\"BKSYU\""));
-    for (int kind = 0; kind < 5; ++kind)
-        q.add(markJoin(kMarks[kind], kind));
-    q.add(QStringLiteral(" LEFT JOIN (SELECT DISTINCT \"NTKNO\" AS \"ACTNO\" FROM \"RIV2\".\"D_INPDT\""
-                         " WHERE \"NKBN\" = 1 AND \"ACTKBN\" = 1 AND \"EFKFLG\" = 0"
-                         " AND TO_CHAR(\"NDTM\", 'YYYY-MM-DD') BETWEEN :ACTFDTM AND :ACTTDTM")
-          + dayRange(QStringLiteral("AR")) + QStringLiteral(") ACT ON ACT.\"ACTNO\" = D.\"NTKNO\""));
+    q.add(dayEvaluationsJoin());
     q.add(QStringLiteral(" WHERE D.\"NKBN\" = 1"));
     if (f.jogai)
         q.add(QStringLiteral("   AND COALESCE(D.\"JOGAI\", 0) <> 1"));
     if (f.sumi)
-        q.add(QStringLiteral("   AND GAI.\"GAIHAK\" IS NULL AND ACT.\"ACTNO\" IS NULL"));
+        q.add(QStringLiteral("   AND E.\"GAIHAK\" IS NULL AND E.\"ACTNO\" IS NULL"));
+    // The range lets the index on the start find the candidates; the day
+    // texts decide.
+    q.add(QStringLiteral("   AND D.\"NYUDTM\" < CAST(:DTE AS date) + 1"
+                         " AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:DTE AS date))"));
     q.add(QStringLiteral("   AND :DTE BETWEEN TO_CHAR(D.\"NYUDTM\", 'YYYY-MM-DD')"
                          " AND COALESCE(TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD'), '9999-12-31')"));
     if (f.ten)
         q.add(QStringLiteral("   AND NOT (COALESCE(D.\"TAIKBN\", 0) = 2"
-                             " AND :DTE2 = COALESCE(TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD'), '9999-12-31'))"));
+                             " AND :DTE = COALESCE(TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD'), '9999-12-31'))"));
     if (f.ryo)
         q.add(QStringLiteral("   AND D.\"BKSYU\" < 5"));
     AddStayPicks(q, f.KACD, f.BYOCD, f.ID);
     q.add(QStringLiteral(" ORDER BY D.\"BYOCD\", D.\"ROOMNO\", Z.\"KANA\""));
-
-    const QString day = f.date.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString lo = f.date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("000000");
-    const QString hi = f.date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("235959");
-    for (const char *n : {"DTE", "DTE2", "DTM", "BDTE", "GFDTM", "GTDTM", "ACTFDTM", "ACTTDTM"})
-        q.setStr(QString::fromLatin1(n), day, 10);
-    for (const MarkDef &m : kMarks) {
-        q.setStr(QString::fromLatin1(m.from), lo, 14);
-        q.setStr(QString::fromLatin1(m.to), hi, 14);
-        q.setStr(QString::fromLatin1(m.from) + QLatin1Char('R'), day, 10);
-    }
-    q.setStr(QStringLiteral("GR"), day, 10);
-    q.setStr(QStringLiteral("AR"), day, 10);
+    q.setStr(QStringLiteral("DTE"), f.date.toString(QStringLiteral("yyyy-MM-dd")), 10);
     return q.open();
 }
 
