@@ -10,6 +10,8 @@ using stay::TField;
 namespace tai {
 
 const QString kCaption = QStringLiteral("退院入力");
+const QString kMsgTransferredOut =
+    QStringLiteral("この入院情報は既に転出済みのため退院登録できません。一度終了し必要に応じて再処理してください。");
 
 namespace {
 
@@ -59,6 +61,10 @@ QVector<stay::TCodeItem> LoadDischargeDestinations(TTaiState &s, const QDate &da
 
 TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
 {
+    // A row another workstation transferred out after the list was read:
+    // discharging it would reopen it and leave its successor behind it.
+    if (s.FNTDATA_Moto.TAIKBN == 2)
+        return stay::Refuse(kCaption, kMsgTransferredOut, TField::None, true, false);
     if (!in.TDTM.isValid())
         return stay::Refuse(kCaption, QStringLiteral("退院日時未入力です。"), TField::Date, false, false);
     if (!(in.TDTM > s.Fndtm))

@@ -36,6 +36,8 @@ struct TTaiState {
 namespace tai {
 
 extern const QString kCaption;  // 退院入力
+// The row was closed by a transfer.
+extern const QString kMsgTransferredOut;
 
 // The row into s; false when it is missing.
 bool LoadDischargeRow(TTaiState &s);

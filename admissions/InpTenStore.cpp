@@ -10,6 +10,8 @@ using stay::TField;
 namespace ten {
 
 const QString kCaption = QStringLiteral("転入入力");
+const QString kMsgSourceClosed =
+    QStringLiteral("この入院情報は既に転出又は退院済みのため転入できません。一度終了し必要に応じて再処理してください。");
 
 namespace {
 
@@ -121,6 +123,11 @@ bool CheckRoomForTransfer(const TTenState &s, const TTenInput &in)
 TCheck ValidateAndLockTransfer(TTenState &s, const TTenInput &in)
 {
     const bool correction = s.FintSNTKNO != 0;
+    // A list read before another workstation transferred or discharged the
+    // patient still offers the row: closing it again would give the stretch
+    // a second successor. The compare under lock keeps this true until save.
+    if (!correction && s.FNTDATA_Moto.TAIKBN != 0)
+        return stay::Refuse(kCaption, kMsgSourceClosed, TField::None, true, false);
     if (!in.TDTM.isValid())
         return stay::Refuse(kCaption, QStringLiteral("転入日時未入力です。"), TField::Date, false, false);
     if (!in.hasKA)

@@ -51,6 +51,8 @@ struct TTenState {
 namespace ten {
 
 extern const QString kCaption;  // 転入入力
+// A new transfer from a row that is no longer open.
+extern const QString kMsgSourceClosed;
 
 // The source row (and in a correction the corrected row) into s; false when
 // the source row is missing.

@@ -2,6 +2,7 @@
 // evaluation questions, corrections, the new refusals and the protocol.
 
 #include "FrmInpTaiU.h"
+#include "InpTenStore.h"
 #include "StayFixture.h"
 
 #include <QCheckBox>
@@ -228,6 +229,40 @@ TEST_F(DischargeTest, ProtocolAgainstAnotherWorkstation)
         EXPECT_EQ(allTexts(), stay::kMsgDeleted);
         EXPECT_FALSE(conn().inTransaction());
     }
+}
+
+// Workstation A's list still shows the row open while B transfers the
+// patient; A then discharges that row. Before, the discharge reopened the
+// transferred-out row and closed it as a discharge, its successor left open.
+TEST_F(DischargeTest, RowTransferredOutElsewhereIsRefused)
+{
+    addStay(1, 1, at(2024, 5, 1, 10, 0));
+    {
+        TTenState s;
+        s.FintMNTKNO = 1;
+        ASSERT_TRUE(ten::LoadTransferRows(s));
+        TTenInput in;
+        in.TDTM = at(2024, 5, 2, 16, 37);
+        in.hasKA = in.hasBYO = in.hasROOM = true;
+        in.KACD = 1;
+        in.KANM = QStringLiteral("内科");
+        in.BYOCD = 2;
+        in.ROOMNO = 201;
+        in.BKSYU = 3;
+        ASSERT_TRUE(ten::ValidateAndLockTransfer(s, in).ok);
+        ASSERT_TRUE(ten::SaveTransfer(s, in));
+    }
+    ASSERT_EQ(allTexts(), "");
+    const QString before = snapshot();
+
+    auto a = open(1, at(2024, 5, 3, 13, 17));
+    a->bbtnUpdate->click();
+    EXPECT_EQ(allTexts(), tai::kMsgTransferredOut);
+    EXPECT_FALSE(a->bbtnUpdate->isEnabled());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(cur(1, "TAIKBN"), "2");
+    EXPECT_EQ(cur(2, "TAIKBN"), "0");
+    EXPECT_FALSE(conn().inTransaction());
 }
 
 TEST_F(DischargeTest, OpenTransactionRefused)

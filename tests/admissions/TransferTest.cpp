@@ -2,6 +2,7 @@
 // marks, corrections, the checks and the protocol against another
 // workstation.
 
+#include "FrmInpTaiU.h"
 #include "FrmInpTenU.h"
 #include "StayFixture.h"
 
@@ -230,6 +231,46 @@ TEST_F(TransferTest, ProtocolAgainstAnotherWorkstation)
         f->bbtnUpdate->click();
         EXPECT_EQ(allTexts(), stay::kMsgDeleted);
         EXPECT_FALSE(conn().inTransaction());
+    }
+}
+
+// Workstation A's list still shows the row open while B transfers or
+// discharges the patient; A then opens the transfer from that row. Before,
+// A's transfer closed the row a second time and the chain forked.
+TEST_F(TransferTest, RowLeftElsewhereBeforeTheDialogOpenedIsRefused)
+{
+    struct Case {
+        const char *name;
+        bool discharged;  // B discharged instead of transferring
+    };
+    const Case cases[] = {{"transferred by B", false}, {"discharged by B", true}};
+    int id = 0;
+    for (const Case &k : cases) {
+        ++id;
+        const int source = id * 10;
+        addStay(source, id, at(2024, 5, 1, 10, 0));
+        if (k.discharged) {
+            auto b = std::make_unique<TFrmInpTai>();
+            b->FintNTKNO = source;
+            b->show();
+            QApplication::processEvents();
+            b->pdeTDTM->setValue(at(2024, 5, 2, 16, 0));
+            b->bbtnUpdate->click();
+        } else {
+            doTransfer(source, at(2024, 5, 2, 16, 37), 2);
+        }
+        ASSERT_EQ(allTexts(), "") << k.name;
+        ASSERT_NE(cur(source, "TAIKBN"), "0") << k.name;
+        const QString before = snapshot();
+
+        auto a = transfer(source, at(2024, 5, 3, 14, 5), 301);
+        a->bbtnUpdate->click();
+        EXPECT_EQ(allTexts(), ten::kMsgSourceClosed) << k.name;
+        EXPECT_FALSE(a->bbtnUpdate->isEnabled()) << k.name;
+        EXPECT_NE(a->result(), QDialog::Accepted) << k.name;
+        EXPECT_EQ(snapshot(), before) << k.name;
+        EXPECT_FALSE(conn().inTransaction()) << k.name;
+        ui->clear();
     }
 }
 
