@@ -21,6 +21,29 @@ TCheck stopRolledBack(TField f)
     return TCheck::stop(f);
 }
 
+const QString kMsgAdmissionLocked = QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。");
+
+// The patient's current master row under a row lock until the admission
+// commits: two workstations admitting a patient who has no stay row yet
+// would otherwise both find no open stay and both insert. False when the
+// row is held elsewhere or was replaced meanwhile.
+bool lockPatient(db::Query &q, int ID)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"ID\" FROM \"RIV2\".\"M_KANJA\""));
+    q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0 FOR UPDATE NOWAIT"));
+    q.setInt(QStringLiteral("ID"), ID);
+    try {
+        const bool found = !q.open().isEmpty();
+        q.close();
+        return found;
+    } catch (const db::DbError &e) {
+        if (!e.isLockFailure())
+            throw;
+        return false;
+    }
+}
+
 }  // namespace
 
 void ReadSettings(TNyuState &s)
@@ -114,12 +137,13 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
                 q.open();
                 q.close();
             } catch (const db::DbError &) {
-                return stay::Refuse(kCaption, QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。"),
-                              TField::None);
+                return stay::Refuse(kCaption, kMsgAdmissionLocked, TField::None);
             }
         }
         // 10: a moved time, or another patient (who may hold an open stay).
         if (correction && (in.NYUDTM != s.Fndtm || in.ID != s.FID)) {
+            if (in.ID != s.FID && !lockPatient(q, in.ID))
+                return stay::Refuse(kCaption, kMsgAdmissionLocked, TField::None);
             if (s.Ftaikbn != 0 && !(in.NYUDTM < s.Ftdtm))
                 return stay::Refuse(kCaption, QStringLiteral("入院日時が退出日時以降になっています。"), TField::Date);
             q.clear();
@@ -165,6 +189,8 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
             return stopRolledBack(TField::BKSYU);
         // 12: a new admission against the patient's stays.
         if (!correction) {
+            if (!lockPatient(q, in.ID))
+                return stay::Refuse(kCaption, kMsgAdmissionLocked, TField::None);
             q.clear();
             q.add(QStringLiteral("SELECT \"NYUDTM\", \"TAIDTM\", \"TAIKBN\" FROM \"RIV2\".\"D_NTDATA\""));
             q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"NKBN\" = 1 ORDER BY \"NYUDTM\""));

@@ -9,9 +9,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <iostream>
+#include <string>
 
 using namespace staytest;
 
@@ -288,6 +292,95 @@ TEST_F(AdmissionTest, ProtocolAgainstAnotherWorkstation)
         EXPECT_FALSE(f->bbtnUpdate->isEnabled());
         EXPECT_FALSE(conn().inTransaction());
     }
+}
+
+// Workstation B of the race below, a process of its own with its own
+// connection: checks an admission of patient 1, reports, waits for a line
+// on its input while its transaction stays open, then saves.
+TEST(AdmissionWorkstation, ChecksThenSavesOnSignal)
+{
+    const QString service = qEnvironmentVariable("RIV2_ADMIT_SERVICE");
+    if (service.isEmpty())
+        GTEST_SKIP() << "started by AdmissionTest.TwoWorkstationsAdmitAPatientWithoutStays";
+    TdmMAIN dm;
+    dmMAIN = &dm;
+    dm.ADOCPOST.open(service, QStringLiteral("postgres"), QString());
+    CreateCommonQueries();
+    gstrUserID = QStringLiteral("ws2");
+    UiScript ui;
+    ui.defaultAnswer = false;
+    TNyuState s;
+    nyu::ReadSettings(s);
+    TNyuInput in;
+    in.ID = 1;
+    in.NYUDTM = at(2024, 5, 1, 9, 0);
+    placeAt(in, 1, 101);
+    const bool checked = nyu::ValidateAndLockAdmission(s, in).ok;
+    std::cout << "CHECKED " << checked << std::endl;
+    bool saved = false;
+    if (checked) {
+        std::string line;
+        std::getline(std::cin, line);
+        saved = nyu::SaveAdmission(s, in);
+    }
+    std::cout << "SAVED " << saved << std::endl;
+    for (const QString &t : ui.texts())
+        std::cerr << "workstation B: " << t.toStdString() << "\n";
+    dm.ADOCPOST.rollbackQuietly();
+    FreeCommonQueries();
+    dm.ADOCPOST.close();
+    dmMAIN = nullptr;
+}
+
+// Patient 1 has no stay row at all, so there is no stay row to lock. B has
+// passed its checks and not yet saved when A tries: A is refused at once
+// (before, both found no open stay and both inserted one). After B's
+// commit A's next try meets B's stay.
+TEST_F(AdmissionTest, TwoWorkstationsAdmitAPatientWithoutStays)
+{
+    QProcess b;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("RIV2_ADMIT_SERVICE"), service);
+    b.setProcessEnvironment(env);
+    b.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    b.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=AdmissionWorkstation.*")});
+    ASSERT_TRUE(b.waitForStarted());
+    auto lineOf = [&b](const char *marker) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000) {
+            while (b.canReadLine()) {
+                const QByteArray l = b.readLine().trimmed();
+                if (l.startsWith(marker))
+                    return QString::fromLatin1(l);
+            }
+            if (!b.waitForReadyRead(500) && b.state() == QProcess::NotRunning)
+                break;
+        }
+        return QString();
+    };
+    ASSERT_EQ(lineOf("CHECKED"), "CHECKED 1");
+
+    auto f = entry(1, at(2024, 5, 1, 10, 0));
+    f->bbtnUpdate->click();
+    EXPECT_EQ(allTexts(), "この入院情報は他で使用中のためロックされています。現在登録できません。");
+    EXPECT_TRUE(f->bbtnUpdate->isEnabled());
+    EXPECT_FALSE(conn().inTransaction());
+    conn().rollbackQuietly();
+
+    b.write("save\n");
+    b.closeWriteChannel();
+    EXPECT_EQ(lineOf("SAVED"), "SAVED 1");
+    ASSERT_TRUE(b.waitForFinished(60000));
+    EXPECT_EQ(b.exitCode(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM \"RIV2\".\"D_NTDATA\" WHERE \"ID\" = 1"), 1);
+    EXPECT_EQ(scalar("SELECT \"INSUSERID\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"ID\" = 1"), "ws2");
+
+    ui->clear();
+    f->bbtnUpdate->click();
+    EXPECT_EQ(allTexts(), "既に入院中の登録データが存在します。");
+    EXPECT_EQ(stays(), 1);
+    EXPECT_FALSE(conn().inTransaction());
 }
 
 TEST_F(AdmissionTest, DefaultReasons)

@@ -243,11 +243,7 @@ TEST_F(DischargeTest, RowTransferredOutElsewhereIsRefused)
         ASSERT_TRUE(ten::LoadTransferRows(s));
         TTenInput in;
         in.TDTM = at(2024, 5, 2, 16, 37);
-        in.hasKA = in.hasBYO = in.hasROOM = true;
-        in.KACD = 1;
-        in.KANM = QStringLiteral("内科");
-        in.BYOCD = 2;
-        in.ROOMNO = 201;
+        placeAt(in, 2, 201);
         in.BKSYU = 3;
         ASSERT_TRUE(ten::ValidateAndLockTransfer(s, in).ok);
         ASSERT_TRUE(ten::SaveTransfer(s, in));

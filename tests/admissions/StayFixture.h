@@ -18,6 +18,17 @@ inline QDateTime at(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
     return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
 }
 
+// Department 1 (内科), ward and room filled as the stay dialogs hand them on.
+template <class TInput>
+void placeAt(TInput &in, int ward, int room)
+{
+    in.hasKA = in.hasBYO = in.hasROOM = true;
+    in.KACD = 1;
+    in.KANM = QStringLiteral("内科");
+    in.BYOCD = ward;
+    in.ROOMNO = room;
+}
+
 class StayDbTest : public testsupport::CoreDbTest {
 protected:
     void SetUp() override
