@@ -38,6 +38,8 @@ constexpr int kWorkstations = 8;
 constexpr int kWards = 3;
 constexpr int kRoomsPerWard = 10;
 constexpr int kPatients = 90;
+// Patients never admitted: workstations race to admit the first of them.
+constexpr int kFresh = 200;
 constexpr int kOpenAtStart = 45;
 constexpr int kStaff = 500;
 const QDate kFirstDay(2025, 6, 1);
@@ -75,7 +77,7 @@ void Seed(db::Connection &c)
                   {{QStringLiteral("SHOCD"), kStaff + w}, {QStringLiteral("BYOCD"), w},
                    {QStringLiteral("HDTESTR"), QStringLiteral("2000-01-01")}, {QStringLiteral("HDTEEND"), QStringLiteral("2999-12-31")}});
     }
-    for (int id = 1; id <= kPatients; ++id)
+    for (int id = 1; id <= kPatients + kFresh; ++id)
         insertPatient(c, id, QStringLiteral("かんじゃ"), QStringLiteral("患者%1").arg(id));
     for (int id = 1; id <= kOpenAtStart; ++id) {
         const int ward = 1 + id % kWards;
@@ -361,9 +363,22 @@ private:
         count(ok, before, what);
     }
 
+    // Half the admissions go to the first patient who has no stay row at
+    // all, so that several workstations admit the same one at once.
+    int admissionPatient()
+    {
+        if (m_rng.bounded(2) == 0) {
+            const db::Dataset d = rows(QStringLiteral("SELECT MIN(K.\"ID\") AS \"ID\" FROM \"RIV2\".\"M_KANJA\" K WHERE K.\"ID\" > %1"
+                                                      " AND NOT EXISTS (SELECT 1 FROM \"RIV2\".\"D_NTDATA\" N WHERE N.\"ID\" = K.\"ID\")")
+                                           .arg(kPatients));
+            if (!d.isEmpty() && !d.isNull(QStringLiteral("ID")))
+                return d.asInt(QStringLiteral("ID"));
+        }
+        return kOpenAtStart + 1 + int(m_rng.bounded(kPatients - kOpenAtStart));
+    }
     void admission()
     {
-        const int id = kOpenAtStart + 1 + int(m_rng.bounded(kPatients - kOpenAtStart));
+        const int id = admissionPatient();
         const int ward = 1 + int(m_rng.bounded(kWards));
         TNyuState s;
         nyu::ReadSettings(s);
@@ -380,47 +395,56 @@ private:
         }
         finish(ok, before, QStringLiteral("admission"));
     }
-    void transfer()
+    // A transfer or discharge of an open stretch picked from the list as the
+    // nurse saw it a moment ago: `load` reads the dialog's row (false: it
+    // was removed, `missing` is shown), `save` checks and writes.
+    template <class Load, class Save>
+    void onOpenStretch(const QString &what, const QString &missing, Load load, Save save)
     {
         TStretch t;
         if (!stretch(true, t))
             return;
-        TTenState s;
-        s.FintMNTKNO = t.ntkno;
         const int before = int(m_ui.messages.size());
         bool ok = false;
-        if (ten::LoadTransferRows(s)) {
-            TTenInput in;
-            in.TDTM = timeAfter(t.from);
-            place(in, 1 + (t.ward + int(m_rng.bounded(kWards - 1))) % kWards);
-            if (ten::ValidateAndLockTransfer(s, in).ok)
-                ok = ten::SaveTransfer(s, in);
-        } else {
-            Ui::warn(QStringLiteral("転入元データが削除されています。"));
-        }
-        finish(ok, before, QStringLiteral("transfer"));
+        if (load(t.ntkno))
+            ok = save(t);
+        else
+            Ui::warn(missing);
+        finish(ok, before, what);
+    }
+    void transfer()
+    {
+        TTenState s;
+        onOpenStretch(
+            QStringLiteral("transfer"), QStringLiteral("転入元データが削除されています。"),
+            [&](int ntkno) {
+                s.FintMNTKNO = ntkno;
+                return ten::LoadTransferRows(s);
+            },
+            [&](const TStretch &t) {
+                TTenInput in;
+                in.TDTM = timeAfter(t.from);
+                place(in, 1 + (t.ward + int(m_rng.bounded(kWards - 1))) % kWards);
+                return ten::ValidateAndLockTransfer(s, in).ok && ten::SaveTransfer(s, in);
+            });
     }
     void discharge()
     {
-        TStretch t;
-        if (!stretch(true, t))
-            return;
         TTaiState s;
-        s.FintNTKNO = t.ntkno;
-        const int before = int(m_ui.messages.size());
-        bool ok = false;
-        if (tai::LoadDischargeRow(s)) {
-            TTaiInput in;
-            in.TDTM = timeAfter(t.from);
-            const QVector<stay::TCodeItem> to = tai::LoadDischargeDestinations(s, in.TDTM.date());
-            in.hasZAI = !to.isEmpty();
-            in.ZAIKBN = to.isEmpty() ? 0 : to[int(m_rng.bounded(to.size()))].code;
-            if (tai::ValidateAndLockDischarge(s, in).ok)
-                ok = tai::SaveDischarge(s, in);
-        } else {
-            Ui::warn(QStringLiteral("対象データが削除されています。"));
-        }
-        finish(ok, before, QStringLiteral("discharge"));
+        onOpenStretch(
+            QStringLiteral("discharge"), QStringLiteral("対象データが削除されています。"),
+            [&](int ntkno) {
+                s.FintNTKNO = ntkno;
+                return tai::LoadDischargeRow(s);
+            },
+            [&](const TStretch &t) {
+                TTaiInput in;
+                in.TDTM = timeAfter(t.from);
+                const QVector<stay::TCodeItem> to = tai::LoadDischargeDestinations(s, in.TDTM.date());
+                in.hasZAI = !to.isEmpty();
+                in.ZAIKBN = to.isEmpty() ? 0 : to[int(m_rng.bounded(to.size()))].code;
+                return tai::ValidateAndLockDischarge(s, in).ok && tai::SaveDischarge(s, in);
+            });
     }
     void bulkCopy()
     {
