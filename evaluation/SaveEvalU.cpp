@@ -526,13 +526,13 @@ bool MarkEvaluationDeleted(db::Query &q, int INPKNO, int RNO)
 
 bool WriteEmergencyAdmissionVersion(db::Query &q, int NTKNO)
 {
-    q.clear();
-    q.add(QStringLiteral("SELECT \"RNO\" AS MRNO FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
-    q.setInt(QStringLiteral("NTKNO"), NTKNO);
-    const db::Dataset &cur = q.open();
+    // The admission's first stretch is not the one the form locked: taken
+    // unlocked, the copy could carry a version another workstation is
+    // rewriting in place, and retiring it would then wait on that one.
+    const db::Dataset &cur = LockStayStretch(q, NTKNO);
     if (cur.isEmpty())
         return false;
-    const int rno = cur.asInt(QStringLiteral("MRNO"));
+    const int rno = cur.asInt(QStringLiteral("RNO"));
 
     q.clear();
     q.add(QStringLiteral("SELECT MAX(\"RNO\") AS MRNO FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO"));

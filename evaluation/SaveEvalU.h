@@ -103,5 +103,6 @@ struct TEvalNew {
 void InsertNewEvaluations(db::Query &q, const QVector<TEvalNew> &rows);
 
 // New version of the current D_NTDATA row of NTKNO with KHKBN 1, the old one
-// NKBN 2. False when the stretch has no current row.
+// NKBN 2, the row locked FOR UPDATE NOWAIT first. False when the stretch has
+// no current row.
 bool WriteEmergencyAdmissionVersion(db::Query &q, int NTKNO);

@@ -3,6 +3,8 @@
 
 #include "SaveFixture.h"
 
+#include <QElapsedTimer>
+
 using namespace savetest;
 
 namespace {
@@ -125,4 +127,32 @@ TEST_F(LockTest, ConnectionBusyWithAnotherScreen)
     conn().rollbackTrans();
     EXPECT_TRUE(scalar(QStringLiteral("SELECT \"BIKO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = 10")).isEmpty());
     EXPECT_EQ(rows(QStringLiteral("D_INPDT")), 2);
+}
+
+// The emergency flag goes on the admission's first stretch, which the form
+// did not lock: held elsewhere, the save is refused at once instead of
+// waiting on the other workstation, and nothing is written.
+TEST_F(LockTest, EmergencyFlagOnAnAdmissionRowHeldElsewhere)
+{
+    exec(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"TAIDTM\" = '2024-05-03 07:59:59', \"TAIKBN\" = 2 WHERE \"NTKNO\" = 10"));
+    addStay(11, 1, 0, at(2024, 5, 3, 8, 0), QDateTime(), 0, 302, 10);
+    exec(QStringLiteral("SET lock_timeout = '4s'"));  // bounds the wait this test rules out
+    const QString stays = QStringLiteral("SELECT string_agg(\"NTKNO\"||'/'||\"RNO\"||'/'||\"NKBN\"||'/'||\"KHKBN\", ' '"
+                                         " ORDER BY \"NTKNO\", \"RNO\") FROM \"RIV2\".\"D_NTDATA\"");
+    const QString before = scalar(stays) + snapshot();
+    holdOnOther(QStringLiteral("SELECT * FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = 10 FOR UPDATE"));
+
+    auto f = entry(11, QDate(2024, 5, 3), 0, QStringLiteral("12:00"));
+    choose(*f, 0, 6, 2);
+    ui->answers.enqueue(true);
+    QElapsedTimer t;
+    t.start();
+    f->bbtnUpdateClick();
+    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(allTexts(), QStringLiteral("この患者は入院日当日に救急搬送がチェックされていませんが救急搬送患者としてよろしいですか？"
+                                         "|救急搬送区分更新に失敗しました。|入院情報の救急搬送区分更新に失敗しました。"));
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_FALSE(conn().inTransaction());
+    other->rollbackTrans();
+    EXPECT_EQ(scalar(stays) + snapshot(), before);
 }
