@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -62,23 +61,12 @@ TFrmSelSumm2::TFrmSelSumm2(QWidget *owner) : TFrmOBase(owner)
     filters->setHorizontalSpacing(6);
     const auto caption = [this](const QString &t) { return new QLabel(t, pnlClient); };
 
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
-    nedtID->setToolTip(QStringLiteral("患者番号を入力してください。"));
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
+    QHBoxLayout *idBox = summlist::PatientRow(pnlClient, nedtID, sbSrc);
     cmbByo = new QComboBox(pnlClient);
     cmbByo->setObjectName(QStringLiteral("cmbByo"));
     cmbByo->setMinimumWidth(150);
     cmbByo->setToolTip(QStringLiteral("病棟を選択してください。"));
     filters->addWidget(caption(QStringLiteral("患者番号")), 0, 0);
-    auto *idBox = new QHBoxLayout;
-    idBox->addWidget(nedtID);
-    idBox->addWidget(sbSrc);
     idBox->addSpacing(20);
     idBox->addWidget(caption(QStringLiteral("入院時病棟")));
     idBox->addWidget(cmbByo);
@@ -120,11 +108,7 @@ TFrmSelSumm2::TFrmSelSumm2(QWidget *owner) : TFrmOBase(owner)
     filters->setColumnStretch(1, 1);
     client->addLayout(filters);
 
-    dbgMei = new TDBGridEx(pnlClient);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setToolTip(QStringLiteral("評価対象患者一覧です。"));
-    dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
-    summlist::StyleStateGrid(dbgMei);
+    dbgMei = summlist::StateGrid(pnlClient, QStringLiteral("評価対象患者一覧です。"));
     dbgMei->installEventFilter(this);
     client->addWidget(dbgMei, 1);
 
@@ -153,17 +137,12 @@ TFrmSelSumm2::TFrmSelSumm2(QWidget *owner) : TFrmOBase(owner)
             if (!m_settingDate && m_initDone)
                 reloadFromTrigger();
         });
-    connect(nedtID, &QLineEdit::editingFinished, this, [this] {
-        if (m_initDone)
-            nedtIDExit();
-    });
-    connect(sbSrc, &QToolButton::clicked, this, &TFrmSelSumm2::sbSrcClick);
     connect(bbtnShosai, &QPushButton::clicked, this, &TFrmSelSumm2::actShosaiExecute);
     connect(bbtnSelInp, &QPushButton::clicked, this, &TFrmSelSumm2::actSelInpExecute);
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmSelSumm2::bbtnPrintClick);
-    connect(dbgMei, &TDBGridEx::recordActivated, this, [this](int) { actSelInpExecute(); });
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmSelSumm2::ADOQMeiAfterScroll);
+    summlist::ConnectList(this, nedtID, sbSrc, dbgMei, m_initDone,
+                          {[this] { nedtIDExit(); }, [this] { sbSrcClick(); }, [this] { actSelInpExecute(); },
+                           [this] { ADOQMeiAfterScroll(); }});
 }
 
 void TFrmSelSumm2::showEvent(QShowEvent *e)

@@ -13,7 +13,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -31,15 +30,7 @@ TFrmSelSumm::TFrmSelSumm(QWidget *owner) : TFrmOBaseDlg(owner)
     auto *g = new QGridLayout;
     g->setHorizontalSpacing(6);
     const auto caption = [this](const QString &t) { return new QLabel(t, pnlClient); };
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setRange(0, 999999999);
-    nedtID->setMaxLength(9);
-    nedtID->setFixedWidth(100);
-    nedtID->setToolTip(QStringLiteral("患者番号を入力してください。"));
-    sbSrc = new QToolButton(pnlClient);
-    sbSrc->setObjectName(QStringLiteral("sbSrc"));
-    sbSrc->setText(QStringLiteral("患者検索"));
+    QHBoxLayout *idBox = summlist::PatientRow(pnlClient, nedtID, sbSrc);
     lblKANA = evalform::valueLabel(pnlClient, "lblKANA", 200);
     lblNAME = evalform::valueLabel(pnlClient, "lblNAME", 200);
     lblBIRTH = evalform::valueLabel(pnlClient, "lblBIRTH", 180);
@@ -48,9 +39,6 @@ TFrmSelSumm::TFrmSelSumm(QWidget *owner) : TFrmOBaseDlg(owner)
     lblAGE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     g->addWidget(caption(QStringLiteral("患者番号")), 0, 0);
-    auto *idBox = new QHBoxLayout;
-    idBox->addWidget(nedtID);
-    idBox->addWidget(sbSrc);
     idBox->addStretch(1);
     g->addLayout(idBox, 0, 1);
     g->addWidget(lblKANA, 1, 1);
@@ -71,11 +59,7 @@ TFrmSelSumm::TFrmSelSumm(QWidget *owner) : TFrmOBaseDlg(owner)
     g->setColumnStretch(1, 1);
     client->addLayout(g);
 
-    dbgMei = new TDBGridEx(pnlClient);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setToolTip(QStringLiteral("登録ユーザー一覧です。"));
-    dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
-    summlist::StyleStateGrid(dbgMei);
+    dbgMei = summlist::StateGrid(pnlClient, QStringLiteral("登録ユーザー一覧です。"));
     client->addWidget(dbgMei, 1);
 
     QHBoxLayout *bl = obase::buildBottomPanel(this, rootLayout, pnlBottom);
@@ -88,17 +72,12 @@ TFrmSelSumm::TFrmSelSumm(QWidget *owner) : TFrmOBaseDlg(owner)
     bbtnInp->setEnabled(summlist::CanEnter());
     bbtnPrint->setEnabled(false);
 
-    connect(nedtID, &QLineEdit::editingFinished, this, [this] {
-        if (m_initDone)
-            nedtIDExit();
-    });
-    connect(sbSrc, &QToolButton::clicked, this, &TFrmSelSumm::sbSrcClick);
+    summlist::ConnectList(this, nedtID, sbSrc, dbgMei, m_initDone,
+                          {[this] { nedtIDExit(); }, [this] { sbSrcClick(); }, [this] { bbtnInpClick(); },
+                           [this] { ADOQMeiAfterScroll(); }});
     connect(bbtnInp, &QPushButton::clicked, this, &TFrmSelSumm::bbtnInpClick);
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmSelSumm::bbtnPrintClick);
     connect(bbtnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(dbgMei, &TDBGridEx::recordActivated, this, [this](int) { bbtnInpClick(); });
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmSelSumm::ADOQMeiAfterScroll);
 
     setFixedSize(418, 363);
 }

@@ -5,6 +5,11 @@
 #include "SummaryLinksU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/NumberEdit.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QToolButton>
 
 namespace summlist {
 
@@ -21,6 +26,47 @@ void StyleStateGrid(TDBGridEx *grid)
             return QColor(grid->currentRecNo() == row ? Qt::blue : Qt::black);
         return {};
     };
+}
+
+QHBoxLayout *PatientRow(QWidget *parent, TNumberEdit *&id, QToolButton *&search)
+{
+    id = new TNumberEdit(parent);
+    id->setObjectName(QStringLiteral("nedtID"));
+    id->setRange(0, 999999999);
+    id->setMaxLength(9);
+    id->setFixedWidth(100);
+    id->setToolTip(QStringLiteral("患者番号を入力してください。"));
+    search = new QToolButton(parent);
+    search->setObjectName(QStringLiteral("sbSrc"));
+    search->setText(QStringLiteral("患者検索"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(id);
+    row->addWidget(search);
+    return row;
+}
+
+TDBGridEx *StateGrid(QWidget *parent, const QString &hint)
+{
+    auto *grid = new TDBGridEx(parent);
+    grid->setObjectName(QStringLiteral("dbgMei"));
+    grid->setToolTip(hint);
+    grid->setTitleSort(TDBGridEx::TitleSort::Off);
+    StyleStateGrid(grid);
+    return grid;
+}
+
+void ConnectList(QObject *owner, TNumberEdit *id, QToolButton *search, TDBGridEx *grid, const bool &shown,
+                 const TListHandlers &h)
+{
+    const bool *isShown = &shown;
+    QObject::connect(id, &QLineEdit::editingFinished, owner, [isShown, f = h.idExit] {
+        if (*isShown)
+            f();
+    });
+    QObject::connect(search, &QToolButton::clicked, owner, [f = h.search] { f(); });
+    QObject::connect(grid, &TDBGridEx::recordActivated, owner, [f = h.enter](int) { f(); });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, owner,
+                     [f = h.moved] { f(); });
 }
 
 bool HasLine(const TDBGridEx *grid)
