@@ -20,11 +20,16 @@ namespace summprint {
 
 namespace {
 
-void reset(db::Query &q)
+// Opens the lines of `sql` afresh with the stay's :NTKNO.
+void openForStay(db::Query &q, int NTKNO, const QStringList &sql)
 {
     q.close();
     q.clear();
     q.clearParams();
+    for (const QString &line : sql)
+        q.add(line);
+    q.setInt(QStringLiteral("NTKNO"), NTKNO);
+    q.open();
 }
 
 // Item `v` of a pick list whose item 0 is the empty one; empty for any
@@ -102,20 +107,18 @@ TPrnRec LoadSummaryPrintRecord(db::Query &q, int NTKNO)
     r.COMM1 = c.comment1;
     r.COMM2 = c.comment2;
 
-    reset(q);
-    q.add(QStringLiteral("SELECT"));
-    q.add(QStringLiteral("   N.\"NTKNO\""));
-    q.add(QStringLiteral(" , N.\"NYUDTM\""));
-    q.add(QStringLiteral(" , T.\"TAIDTM\""));
-    q.add(QStringLiteral(" , Z.*"));
-    q.add(QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\" N"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" T ON N.\"NTKNO\" = T.\"NNTKNO\" AND T.\"NKBN\" = 1 AND T.\"TAIKBN\" = 1"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_SUMM\"   S ON N.\"NTKNO\" = S.\"NTKNO\"  AND S.\"NKBN\" = 1"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON N.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"));
-    q.add(QStringLiteral(" WHERE N.\"NTKNO\"  = :NTKNO"));
-    q.add(QStringLiteral("   AND N.\"NKBN\"   = 1"));
-    q.setInt(QStringLiteral("NTKNO"), NTKNO);
-    q.open();
+    openForStay(q, NTKNO,
+                {QStringLiteral("SELECT"),
+                 QStringLiteral("   N.\"NTKNO\""),
+                 QStringLiteral(" , N.\"NYUDTM\""),
+                 QStringLiteral(" , T.\"TAIDTM\""),
+                 QStringLiteral(" , Z.*"),
+                 QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\" N"),
+                 QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" T ON N.\"NTKNO\" = T.\"NNTKNO\" AND T.\"NKBN\" = 1 AND T.\"TAIKBN\" = 1"),
+                 QStringLiteral(" LEFT JOIN \"RIV2\".\"D_SUMM\"   S ON N.\"NTKNO\" = S.\"NTKNO\"  AND S.\"NKBN\" = 1"),
+                 QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON N.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"),
+                 QStringLiteral(" WHERE N.\"NTKNO\"  = :NTKNO"),
+                 QStringLiteral("   AND N.\"NKBN\"   = 1")});
     if (!q.isEmpty()) {
         r.ID = q.asInt(QStringLiteral("ID"));
         r.SEX = q.asInt(QStringLiteral("SEX"));
@@ -128,20 +131,18 @@ TPrnRec LoadSummaryPrintRecord(db::Query &q, int NTKNO)
         r.ADR = q.asStr(QStringLiteral("ADR1")).trimmed() + q.asStr(QStringLiteral("ADR2")).trimmed();
     }
 
-    reset(q);
-    q.add(QStringLiteral("SELECT"));
-    q.add(QStringLiteral("   D.*"));
-    q.add(QStringLiteral(" , B.\"BYONM\""));
-    q.add(QStringLiteral(" , S.\"SHONM\""));
-    q.add(QStringLiteral(" , K.\"KANM\""));
-    q.add(QStringLiteral("  FROM \"RIV2\".\"D_SUMM\" D"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON D.\"BYOCD\" = B.\"BYOCD\""));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_SHOKU\" S ON D.\"SHOCD\" = S.\"SHOCD\"  AND S.\"ACTKBN\" = 1"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\"    K ON D.\"KACD\"  = K.\"KACD\""));
-    q.add(QStringLiteral(" WHERE D.\"NTKNO\" = :NTKNO"));
-    q.add(QStringLiteral("   AND D.\"NKBN\"  = 1"));
-    q.setInt(QStringLiteral("NTKNO"), NTKNO);
-    q.open();
+    openForStay(q, NTKNO,
+                {QStringLiteral("SELECT"),
+                 QStringLiteral("   D.*"),
+                 QStringLiteral(" , B.\"BYONM\""),
+                 QStringLiteral(" , S.\"SHONM\""),
+                 QStringLiteral(" , K.\"KANM\""),
+                 QStringLiteral("  FROM \"RIV2\".\"D_SUMM\" D"),
+                 QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON D.\"BYOCD\" = B.\"BYOCD\""),
+                 QStringLiteral(" LEFT JOIN \"RIV2\".\"M_SHOKU\" S ON D.\"SHOCD\" = S.\"SHOCD\"  AND S.\"ACTKBN\" = 1"),
+                 QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\"    K ON D.\"KACD\"  = K.\"KACD\""),
+                 QStringLiteral(" WHERE D.\"NTKNO\" = :NTKNO"),
+                 QStringLiteral("   AND D.\"NKBN\"  = 1")});
     if (!q.isEmpty()) {
         auto str = [&](const char *name) { return q.asStr(QLatin1String(name)); };
         auto num = [&](const char *name) { return q.asInt(QLatin1String(name)); };
@@ -274,6 +275,17 @@ private:
         font(size);
         P.TextRectCC(x1, x2, y1, y2, caption);
     }
+    // Values drawn as they are in 11 points, vertically centred.
+    void centred(int x1, int x2, int y1, int y2, const QString &text)
+    {
+        font(11);
+        P.TextRectCC(x1, x2, y1, y2, text);
+    }
+    void rightAligned(int x1, int x2, int y1, int y2, const QString &text)
+    {
+        font(11);
+        P.TextRectRC(x1, x2, y1, y2, text);
+    }
     // A value drawn as it is, left-aligned in from..to, vertically centred.
     void value(int from, int to, int y1, int y2, const QString &text, double size = 11)
     {
@@ -293,6 +305,22 @@ private:
             P.TextRectClipLB(from, from + width, y1, y2, text);
         else
             P.TextRectClipLC(from, from + width, y1, y2, text);
+    }
+    // A caption cell and its value fitted beside it.
+    void field(int x1, int x2, int y1, int y2, const QString &caption, int from, int width, const QString &text)
+    {
+        label(x1, x2, y1, y2, caption);
+        fitted(from, width, y1, y2, text);
+    }
+    void hlines(std::initializer_list<int> ys)
+    {
+        for (int y : ys)
+            hline(y);
+    }
+    void vlines(std::initializer_list<int> xs, int y1, int y2)
+    {
+        for (int x : xs)
+            vline(x, y1, y2);
     }
     void newPage() { P.NewPage(); }
     // Page rule A: a block that would end below the foot starts a new page.
@@ -390,15 +418,12 @@ int TSummaryPrinter::PrintSummaryPatient(int y, bool last)
 {
     const int r1 = y + kRow, r2 = y + 2 * kRow, r3 = y + 3 * kRow, end = y + 4 * kRow;
     label(90, 270, y, r1, QStringLiteral("ＩＤ"));
-    font(11);
-    P.TextRectRC(270, 495, y, r1, QString::number(R.ID));
+    rightAligned(270, 495, y, r1, QString::number(R.ID));
     label(500, 610, y, r1, QStringLiteral("性別"));
-    font(11);
-    P.TextRectCC(610, 730, y, r1, R.SEX == 0 ? QStringLiteral("男性") : QStringLiteral("女性"));
+    centred(610, 730, y, r1, R.SEX == 0 ? QStringLiteral("男性") : QStringLiteral("女性"));
     label(730, 900, y, r1, QStringLiteral("診療科"));
     value(905, 1190, y, r1, R.KANM);
-    label(1190, 1360, y, r1, QStringLiteral("入院期間"));
-    fitted(1365, 645, y, r1, eraDate(R.NDTE) + QStringLiteral("～") + eraDate(R.TDTE));
+    field(1190, 1360, y, r1, QStringLiteral("入院期間"), 1365, 645, eraDate(R.NDTE) + QStringLiteral("～") + eraDate(R.TDTE));
 
     label(90, 270, r1, r3, QStringLiteral("氏名"));
     fitted(275, 915, y + 48, y + 91, R.KNJANK, 9, 5, print::VAlign::Top);
@@ -413,18 +438,12 @@ int TSummaryPrinter::PrintSummaryPatient(int y, bool last)
     value(1365, 2010, r1, r2, birth);
     label(1190, 1360, r2, r3, QStringLiteral("電話番号"));
     value(1365, 2010, r2, r3, R.TEL);
-    label(90, 270, r3, end, QStringLiteral("住所"));
-    fitted(275, 1735, r3, end, R.ADR);
+    field(90, 270, r3, end, QStringLiteral("住所"), 275, 1735, R.ADR);
 
-    for (int x : {90, 270, 2010})
-        vline(x, y, end);
-    for (int x : {500, 610, 730, 900})
-        vline(x, y, r1);
-    for (int x : {1190, 1360})
-        vline(x, y, r3);
-    hline(y);
-    hline(r1);
-    hline(r3);
+    vlines({90, 270, 2010}, y, end);
+    vlines({500, 610, 730, 900}, y, r1);
+    vlines({1190, 1360}, y, r3);
+    hlines({y, r1, r3});
     hline(r2, 1190, 2010);
     return ruleB(end, last);
 }
@@ -432,12 +451,9 @@ int TSummaryPrinter::PrintSummaryPatient(int y, bool last)
 int TSummaryPrinter::PrintSummaryStaff(int y, bool last)
 {
     const int end = y + kRow;
-    label(90, 270, y, end, QStringLiteral("主治医"));
-    fitted(275, 805, y, end, R.DR);
-    label(1080, 1310, y, end, QStringLiteral("担当看護師"));
-    fitted(1315, 695, y, end, R.NS);
-    for (int x : {90, 270, 1080, 1310, 2010})
-        vline(x, y, end);
+    field(90, 270, y, end, QStringLiteral("主治医"), 275, 805, R.DR);
+    field(1080, 1310, y, end, QStringLiteral("担当看護師"), 1315, 695, R.NS);
+    vlines({90, 270, 1080, 1310, 2010}, y, end);
     hline(y);
     return ruleB(end, last);
 }
@@ -509,24 +525,16 @@ int TSummaryPrinter::PrintSummaryBloodInfection(int y0)
     fitted(1425, 585, r1, r2, R.KANETC);
 
     label(90, 270, r2, end, QStringLiteral("アレルギー"));
-    label(270, 380, r2, end, QStringLiteral("食物"));
-    fitted(385, 695, r2, end, R.ALLERF);
-    label(1080, 1190, r2, end, QStringLiteral("薬剤"));
-    fitted(1195, 815, r2, end, R.ALLERD);
+    field(270, 380, r2, end, QStringLiteral("食物"), 385, 695, R.ALLERF);
+    field(1080, 1190, r2, end, QStringLiteral("薬剤"), 1195, 815, R.ALLERD);
 
-    for (int x : {90, 270, 2010})
-        vline(x, y, end);
+    vlines({90, 270, 2010}, y, end);
     vline(500, y, r2);
-    for (int x : {670, 1080})
-        vline(x, y, r1);
-    for (int x : {730, 960, 1420})
-        vline(x, r1, r2);
+    vlines({670, 1080}, y, r1);
+    vlines({730, 960, 1420}, r1, r2);
     vline(1190, r1, end);
-    for (int x : {380, 1080})
-        vline(x, r2, end);
-    hline(y);
-    hline(r1);
-    hline(r2);
+    vlines({380, 1080}, r2, end);
+    hlines({y, r1, r2});
     return end;
 }
 
@@ -541,22 +549,15 @@ int TSummaryPrinter::PrintSummaryOperation(int y)
 int TSummaryPrinter::PrintSummaryInsurance(int y, bool last)
 {
     const int r1 = y + kRow, end = y + 2 * kRow;
-    label(90, 270, y, r1, QStringLiteral("医療保険"));
-    fitted(275, 225, y, r1, R.IHOKEN);
-    label(500, 670, y, r1, QStringLiteral("介護保険"));
-    fitted(675, 405, y, r1, R.KHOKEN);
-    label(1080, 1430, y, r1, QStringLiteral("居住支援事業所名"));
-    fitted(1435, 575, y, r1, R.SIENJMEI);
-    label(90, 270, r1, end, QStringLiteral("身障手帳"));
-    fitted(275, 805, r1, end, R.SINTE);
+    field(90, 270, y, r1, QStringLiteral("医療保険"), 275, 225, R.IHOKEN);
+    field(500, 670, y, r1, QStringLiteral("介護保険"), 675, 405, R.KHOKEN);
+    field(1080, 1430, y, r1, QStringLiteral("居住支援事業所名"), 1435, 575, R.SIENJMEI);
+    field(90, 270, r1, end, QStringLiteral("身障手帳"), 275, 805, R.SINTE);
     label(1080, 1430, r1, end, QStringLiteral("特定疾患医療給付"));
     value(1435, 2010, r1, end, R.TOKUKYU);
-    for (int x : {90, 270, 1080, 1430, 2010})
-        vline(x, y, end);
-    for (int x : {500, 670})
-        vline(x, y, r1);
-    hline(y);
-    hline(r1);
+    vlines({90, 270, 1080, 1430, 2010}, y, end);
+    vlines({500, 670}, y, r1);
+    hlines({y, r1});
     return ruleB(end, last);
 }
 
@@ -588,10 +589,8 @@ int TSummaryPrinter::PrintSummaryFamily(int y)
         }
     }
     if (FblnZokuOut)
-        for (int x : {740, 910, 1730})
-            vline(x, r1, end);
-    for (int x : {90, 270, 2010})
-        vline(x, b, end);
+        vlines({740, 910, 1730}, r1, end);
+    vlines({90, 270, 2010}, b, end);
     if (b != start)
         hline(b);
     hline(r1);
@@ -606,39 +605,27 @@ int TSummaryPrinter::PrintSummaryBody(int y0)
     value(100, 2010, y, r1, QStringLiteral("・身体状態"));
     label(90, 270, r1, r2, QStringLiteral("寝たきり度"), 10);
     value(275, 1080, r1, r2, R.NELBL, 10);
-    label(1080, 1250, r1, r2, QStringLiteral("麻痺"));
-    fitted(1255, 475, r1, r2, R.MAHI);
+    field(1080, 1250, r1, r2, QStringLiteral("麻痺"), 1255, 475, R.MAHI);
     label(1730, 1850, r1, r2, QStringLiteral("程度"));
-    font(11);
-    P.TextRectCC(1850, 2010, r1, r2, R.MAHILBL);
+    centred(1850, 2010, r1, r2, R.MAHILBL);
 
-    label(90, 270, r2, r3, QStringLiteral("移乗"));
-    fitted(275, 805, r2, r3, R.IDOU);
-    label(1080, 1250, r2, r3, QStringLiteral("移動"));
-    fitted(1255, 755, r2, r3, R.HOKOU);
+    field(90, 270, r2, r3, QStringLiteral("移乗"), 275, 805, R.IDOU);
+    field(1080, 1250, r2, r3, QStringLiteral("移動"), 1255, 755, R.HOKOU);
 
-    label(90, 270, r3, r4, QStringLiteral("視力障害"));
-    fitted(275, 565, r3, r4, R.SHOSI);
+    field(90, 270, r3, r4, QStringLiteral("視力障害"), 275, 565, R.SHOSI);
     label(840, 970, r3, r4, QStringLiteral("眼鏡等"));
     value(975, 1080, r3, r4, R.GLASS);
-    label(1080, 1250, r3, r4, QStringLiteral("聴力"));
-    fitted(1255, 755, r3, r4, R.SHOCHI);
+    field(1080, 1250, r3, r4, QStringLiteral("聴力"), 1255, 755, R.SHOCHI);
 
-    label(90, 270, r4, end, QStringLiteral("認知症"));
-    fitted(275, 805, r4, end, R.NINCHI);
+    field(90, 270, r4, end, QStringLiteral("認知症"), 275, 805, R.NINCHI);
     label(1080, 1250, r4, end, QStringLiteral("意思の伝達"), 10);
     fitted(1255, 755, r4, end, R.ISIDEN);
 
-    for (int h : {y, r1, r2, r3, r4})
-        hline(h);
-    for (int x : {90, 2010})
-        vline(x, y, end);
-    for (int x : {270, 1080, 1250})
-        vline(x, r1, end);
-    for (int x : {1730, 1850})
-        vline(x, r1, r2);
-    for (int x : {840, 970})
-        vline(x, r3, r4);
+    hlines({y, r1, r2, r3, r4});
+    vlines({90, 2010}, y, end);
+    vlines({270, 1080, 1250}, r1, end);
+    vlines({1730, 1850}, r1, r2);
+    vlines({840, 970}, r3, r4);
     return end;
 }
 
@@ -647,35 +634,25 @@ int TSummaryPrinter::PrintSummaryDailyLife(int y0)
     const int y = ruleA(y0, 4 * kRow);
     const int r1 = y + kRow, r2 = y + 2 * kRow, r3 = y + 3 * kRow, end = y + 4 * kRow;
     value(100, 2010, y, r1, QStringLiteral("・生活支援の必要性"));
-    label(90, 270, r1, r2, QStringLiteral("排泄"));
-    fitted(275, 560, r1, r2, R.HAISE1);
+    field(90, 270, r1, r2, QStringLiteral("排泄"), 275, 560, R.HAISE1);
     fitted(840, 620, r1, r2, R.HAISE2);
     label(1450, 1650, r1, r2, QStringLiteral("最終排便日"));
-    font(11);
-    P.TextRectCC(1650, 2010, r1, r2, careDate(R.HAIDTE));
+    centred(1650, 2010, r1, r2, careDate(R.HAIDTE));
 
-    label(90, 270, r2, r3, QStringLiteral("清潔"));
-    fitted(275, 1180, r2, r3, R.SEIKETU);
+    field(90, 270, r2, r3, QStringLiteral("清潔"), 275, 1180, R.SEIKETU);
     label(1450, 1650, r2, r3, QStringLiteral("最終清潔日"));
-    font(11);
-    P.TextRectCC(1650, 2010, r2, r3, careDate(R.SEIDTE));
+    centred(1650, 2010, r2, r3, careDate(R.SEIDTE));
 
-    label(90, 270, r3, end, QStringLiteral("食事"));
-    fitted(275, 395, r3, end, R.SHOKU1);
+    field(90, 270, r3, end, QStringLiteral("食事"), 275, 395, R.SHOKU1);
     fitted(675, 405, r3, end, R.SHOKU2);
-    label(1080, 1250, r3, end, QStringLiteral("更衣"));
-    fitted(1255, 755, r3, end, R.KOUI);
+    field(1080, 1250, r3, end, QStringLiteral("更衣"), 1255, 755, R.KOUI);
 
-    for (int h : {y, r1, r2, r3})
-        hline(h);
-    for (int x : {90, 2010})
-        vline(x, y, end);
+    hlines({y, r1, r2, r3});
+    vlines({90, 2010}, y, end);
     vline(270, r1, end);
     vline(835, r1, r2);
-    for (int x : {1450, 1650})
-        vline(x, r1, r3);
-    for (int x : {670, 1080, 1250})
-        vline(x, r3, end);
+    vlines({1450, 1650}, r1, r3);
+    vlines({670, 1080, 1250}, r3, end);
     return end;
 }
 
@@ -700,16 +677,12 @@ int TSummaryPrinter::PrintSummaryProcedures(int y0)
         font(11);
         P.StringListOut(list, 0, 2, 40, 100, 2000, y + 48, y + 134);
     }
-    font(11);
-    P.TextRectRC(120, 340, r3, r4, QStringLiteral("主な内服薬："));
+    rightAligned(120, 340, r3, r4, QStringLiteral("主な内服薬："));
     fitted(350, 1660, r3, r4, R.IHNAIHU);
-    font(11);
-    P.TextRectRC(120, 340, r4, end, QStringLiteral("　コメント："));
+    rightAligned(120, 340, r4, end, QStringLiteral("　コメント："));
     fitted(350, 1660, r4, end, R.IHCOMM);
-    for (int h : {y, r1, r3})
-        hline(h);
-    for (int x : {90, 2010})
-        vline(x, y, end);
+    hlines({y, r1, r3});
+    vlines({90, 2010}, y, end);
     return end;
 }
 
@@ -758,8 +731,7 @@ int TSummaryPrinter::PrintSummaryTextSection(int id, int y0)
     }
     fill(kLeft, kRight, y, y + kRow);
     P.RectLine(kLeft, kRight, y, y + kRow);
-    font(11);
-    P.TextRectCC(kLeft, kRight, y, y + kRow, t.heading);
+    centred(kLeft, kRight, y, y + kRow, t.heading);
     QStringList lines = linesOf(t.field);
     if (lines.isEmpty())
         lines << QString();
@@ -772,12 +744,9 @@ int TSummaryPrinter::PrintSummaryAuthor(int y, bool last)
     const int end = y + kRow;
     label(90, 270, y, end, QStringLiteral("作成日付"));
     value(275, 620, y, end, eraDate(R.SDTE));
-    label(620, 790, y, end, QStringLiteral("病棟"));
-    fitted(795, 395, y, end, R.BYOTONM);
-    label(1190, 1360, y, end, QStringLiteral("作成者"));
-    fitted(1365, 645, y, end, R.SHONM);
-    for (int x : {90, 270, 620, 790, 1190, 1360, 2010})
-        vline(x, y, end);
+    field(620, 790, y, end, QStringLiteral("病棟"), 795, 395, R.BYOTONM);
+    field(1190, 1360, y, end, QStringLiteral("作成者"), 1365, 645, R.SHONM);
+    vlines({90, 270, 620, 790, 1190, 1360, 2010}, y, end);
     hline(y);
     return ruleB(end, last);
 }
