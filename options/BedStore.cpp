@@ -24,18 +24,19 @@ QString OccupantCountJoin()
            QStringLiteral("  GROUP BY \"BYOCD\", \"ROOMNO\") N ON N.\"BYOCD\" = S.\"BYOCD\" AND N.\"ROOMNO\" = S.\"ROOMNO\"");
 }
 
-QString ValidRoomsFrom()
+QString RoomScopeFrom()
 {
     return QStringLiteral(
-        " FROM \"RIV2\".\"M_ROOMKIN\" S"
-        " JOIN \"RIV2\".\"M_BYOTO\" B ON B.\"BYOCD\" = S.\"BYOCD\""
-        " JOIN \"RIV2\".\"M_ROOM\" R ON R.\"BYOCD\" = S.\"BYOCD\" AND R.\"ROOMNO\" = S.\"ROOMNO\"");
+        "  FROM \"RIV2\".\"M_ROOMKIN\" S"
+        " LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON S.\"BYOCD\" = B.\"BYOCD\""
+        " LEFT JOIN \"RIV2\".\"M_ROOM\"  R ON S.\"BYOCD\" = R.\"BYOCD\" AND S.\"ROOMNO\" = R.\"ROOMNO\"");
 }
 
-static QString ValidRoomsWhere()
+QString ShownRoomsWhere(bool asDayText)
 {
-    return QStringLiteral(" WHERE TO_TIMESTAMP(:DTE,'YYYY-MM-DD') BETWEEN S.\"YDTESTR\" AND S.\"YDTEEND\""
-                          "   AND B.\"DSPKBN\" = 0 AND R.\"DSPKBN\" = 0");
+    return (asDayText ? QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(S.\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(S.\"YDTEEND\",'YYYY-MM-DD')")
+                      : QStringLiteral(" WHERE TO_TIMESTAMP(:DTE,'YYYY-MM-DD') BETWEEN S.\"YDTESTR\" AND S.\"YDTEEND\"")) +
+           QStringLiteral("   AND B.\"DSPKBN\" = 0 AND R.\"DSPKBN\" = 0");
 }
 
 void BindMoment(db::Query &q, const QDate &date, const QDateTime &moment)
@@ -49,9 +50,9 @@ QList<RoomBeds> ReadRoomBeds(db::Connection &c, const QDate &date, const QDateTi
     db::Query q(c);
     q.add(QStringLiteral("SELECT S.\"BYOCD\", S.\"ROOMNO\", R.\"ROOMNM\", R.\"BKSYU\", S.\"SEXTYP\", S.\"PVFLG\","
                          " S.\"NINZU\", COALESCE(N.\"NIN\", 0) AS \"NIN\""));
-    q.add(ValidRoomsFrom());
+    q.add(RoomScopeFrom());
     q.add(OccupantCountJoin());
-    q.add(ValidRoomsWhere());
+    q.add(ShownRoomsWhere());
     q.add(QStringLiteral(" ORDER BY S.\"BYOCD\", S.\"ROOMNO\""));
     BindMoment(q, date, moment);
     const db::Dataset &d = q.open();

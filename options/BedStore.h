@@ -31,9 +31,13 @@ QString OccupancyWhere(const QString &alias = QString());
 // " LEFT JOIN (SELECT "BYOCD", "ROOMNO", COUNT(*) AS "NIN" … GROUP BY …) N"
 // joined to the room details S; N."NIN" is NULL for a room nobody occupies.
 QString OccupantCountJoin();
-// " FROM M_ROOMKIN S JOIN M_BYOTO B … JOIN M_ROOM R … WHERE …": the room
-// details valid on :DTE whose ward and room exist and are shown.
-QString ValidRoomsFrom();
+// " FROM M_ROOMKIN S LEFT JOIN M_BYOTO B … LEFT JOIN M_ROOM R …": the room
+// details with their ward and room.
+QString RoomScopeFrom();
+// " WHERE …": the room details valid on :DTE whose ward and room exist and
+// are shown. The stored dates are compared as timestamps, or with
+// `asDayText` as their 'yyyy-mm-dd' texts (the searches).
+QString ShownRoomsWhere(bool asDayText = false);
 // Binds :DTE (the date) and, when the query has it, :DTM (the moment).
 void BindMoment(db::Query &q, const QDate &date, const QDateTime &moment);
 

@@ -33,17 +33,13 @@ QList<TRoomUseLine> CollectRoomUse(db::Connection &c, const TRoomUseCond &cond)
     q.add(QStringLiteral("SELECT S.\"BYOCD\", B.\"BYONM\", S.\"ROOMNO\", R.\"ROOMNM\", R.\"BKSYU\", S.\"NINZU\", S.\"PVFLG\","
                          " S.\"SEXTYP\", N.\"KACD\", K.\"KANM\", N.\"ID\", Z.\"NAME\", Z.\"SEX\", N.\"NYUDTM\", N.\"TAIDTM\","
                          " N.\"TAIKBN\""));
-    q.add(QStringLiteral("  FROM \"RIV2\".\"M_ROOMKIN\" S"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\"  B ON S.\"BYOCD\" = B.\"BYOCD\""));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\"   R ON S.\"BYOCD\" = R.\"BYOCD\" AND S.\"ROOMNO\" = R.\"ROOMNO\""));
+    q.add(RoomScopeFrom());
     q.add(QStringLiteral(" LEFT JOIN (SELECT * FROM \"RIV2\".\"D_NTDATA\""));
     q.add(OccupancyWhere());
     q.add(QStringLiteral(" ) N ON S.\"BYOCD\" = N.\"BYOCD\" AND S.\"ROOMNO\" = N.\"ROOMNO\""));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON N.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\"     K ON N.\"KACD\" = K.\"KACD\""));
-    q.add(QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(S.\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(S.\"YDTEEND\",'YYYY-MM-DD')"));
-    q.add(QStringLiteral("   AND B.\"DSPKBN\" = 0"));
-    q.add(QStringLiteral("   AND R.\"DSPKBN\" = 0"));
+    q.add(ShownRoomsWhere(true));
     if (cond.BYOCD != 0) {
         q.add(QStringLiteral(" AND S.\"BYOCD\" = :BYOCD"));
         q.setInt(QStringLiteral("BYOCD"), cond.BYOCD);

@@ -55,13 +55,9 @@ void PrepareVacancyQuery(db::Query &q, const TVacancyCond &c)
     q.add(QStringLiteral("  THEN '男部屋' ELSE '女部屋' END) AS character varying(3)) AS KINM"));
     q.add(QStringLiteral(",CAST((CASE WHEN S.\"PVFLG\" = 1"));
     q.add(QStringLiteral("  THEN '○' ELSE '' END) AS character varying(1)) AS PVMK"));
-    q.add(QStringLiteral("  FROM \"RIV2\".\"M_ROOMKIN\" S"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON S.\"BYOCD\" = B.\"BYOCD\""));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\"  R ON S.\"BYOCD\" = R.\"BYOCD\" AND S.\"ROOMNO\" = R.\"ROOMNO\""));
+    q.add(RoomScopeFrom());
     q.add(OccupantCountJoin());
-    q.add(QStringLiteral(" WHERE :DTE BETWEEN TO_CHAR(S.\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(S.\"YDTEEND\",'YYYY-MM-DD')"));
-    q.add(QStringLiteral("   AND B.\"DSPKBN\" = 0"));
-    q.add(QStringLiteral("   AND R.\"DSPKBN\" = 0"));
+    q.add(ShownRoomsWhere(true));
     if (c.BYOCD != 0) {
         q.add(QStringLiteral(" AND S.\"BYOCD\" = :BYOCD"));
         q.setInt(QStringLiteral("BYOCD"), c.BYOCD);

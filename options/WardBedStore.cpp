@@ -16,18 +16,10 @@ const QString kBlockNames[kBlocks] = {QStringLiteral("指定無"), QStringLitera
 const QString kSubTitles[6] = {QStringLiteral("定員"),   QStringLiteral("内個室"), QStringLiteral("入室数"),
                                QStringLiteral("内個室"), QStringLiteral("空人数"), QStringLiteral("内個室")};
 
-// The rooms' joins and conditions every query of the list shares.
-void addRoomScope(db::Query &q)
-{
-    q.add(QStringLiteral("  FROM \"RIV2\".\"M_ROOMKIN\" S"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON S.\"BYOCD\" = B.\"BYOCD\""));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\"  R ON S.\"BYOCD\" = R.\"BYOCD\" AND S.\"ROOMNO\" = R.\"ROOMNO\""));
-}
+// The rooms' conditions every query of the list shares.
 void addRoomWhere(db::Query &q)
 {
-    q.add(QStringLiteral(" WHERE TO_TIMESTAMP(:DTE,'YYYY-MM-DD') BETWEEN S.\"YDTESTR\" AND S.\"YDTEEND\""));
-    q.add(QStringLiteral("   AND B.\"DSPKBN\" = 0"));
-    q.add(QStringLiteral("   AND R.\"DSPKBN\" = 0"));
+    q.add(ShownRoomsWhere());
     q.add(QStringLiteral("   AND R.\"BKSYU\"  = :BKSYU"));
 }
 
@@ -42,7 +34,7 @@ QHash<int, DayCounts> CountWardOccupancy(db::Connection &c, const TWardBedCond &
     const QDate day = cond.moment.date();
     db::Query q(c);
     q.add(QStringLiteral("SELECT S.\"BYOCD\", SUM(N.\"NIN\") AS \"NINSUM\", SUM(TSU.\"TAI\") AS \"TAISUM\""));
-    addRoomScope(q);
+    q.add(RoomScopeFrom());
     q.add(OccupantCountJoin());
     q.add(QStringLiteral(" LEFT JOIN (SELECT \"BYOCD\", \"ROOMNO\", COUNT(*) AS \"TAI\" FROM \"RIV2\".\"D_NTDATA\""));
     q.add(QStringLiteral("   WHERE \"NKBN\" = 1 AND \"TAIKBN\" = 1"));
@@ -75,7 +67,7 @@ QList<TWardBedRow> AggregateWardBeds(db::Connection &c, const TWardBedCond &cond
     db::Query q(c);
     q.add(QStringLiteral("SELECT B.\"BYONM\", S.\"NINZU\", N.\"NIN\", S.\"PVFLG\", S.\"BYOCD\", S.\"ROOMNO\","
                          " R.\"BKSYU\", S.\"SEXTYP\""));
-    addRoomScope(q);
+    q.add(RoomScopeFrom());
     q.add(OccupantCountJoin());
     addRoomWhere(q);
     q.add(QStringLiteral(" ORDER BY S.\"BYOCD\", S.\"ROOMNO\""));
