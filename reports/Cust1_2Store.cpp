@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "CustStore.h"
+#include "DayListKitU.h"
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
 
@@ -61,12 +62,11 @@ void LoadScoreDetails(db::Query &q, const TScoreDetailCond &c, TScoreDetailResul
         row.A = e->A;
         row.B = e->B;
         row.C = e->C;
-        for (int v : row.A)
-            row.Asum += v;
-        for (int v : row.C)
-            row.Csum += v;
-        row.Bsum = CalcBScore(out.R, kind, row.B);
-        row.KIJO = CustMeets(out.R, kind, out.kijun, row.Asum, row.Bsum, row.Csum, row.B[5] + row.B[6]) ? 1 : 0;
+        const TCustScore sc = CustScore(out.R, kind, out.kijun, row.A, row.B, row.C);
+        row.Asum = sc.A;
+        row.Bsum = sc.B;
+        row.Csum = sc.C;
+        row.KIJO = sc.meets ? 1 : 0;
         row.BIKO = MovementNote(row.s, d.DTE);
         out.rows.append(row);
     }
@@ -203,19 +203,7 @@ private:
     // The caption band at y, the kind heading above it and the page footer.
     void DrawScoreDetailHeader(int y)
     {
-        prev.FontName(kMincho);
-        prev.FontStyle(fsNone);
-        prev.FontSize(11);
-        prev.TextOutLB(100, y - 5, rpt::EvalFormTitle(cond.days.BKSYU, qMax(1, res.R)));
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(100, 2860, y, y + 50);
-        prev.BrushColor(Qt::white);
-        prev.LineWidth(2);
-        prev.RectLine(100, 2860, y, y + 50);
-        prev.LineWidth(0);
-        for (int x : kColumnLines)
-            prev.Line(x, x, y, y + 50);
+        daylist::DrawHeadBand(prev, rpt::EvalFormTitle(cond.days.BKSYU, qMax(1, res.R)), kColumnLines, y);
         prev.FontSize(9);
         prev.TextRectCC(100, 270, y, y + 50, QStringLiteral("病棟"));
         prev.TextRectCC(270, 420, y, y + 50, QStringLiteral("病室"));
@@ -236,29 +224,11 @@ private:
     void row(const TScoreDetailRow &r, const TScoreDetailRow *above, const TScoreDetailRow *below, int y, bool pageTop)
     {
         const int bot = y + 50;
-        prev.LineWidth(2);
-        prev.Line(100, 100, y, bot);
-        prev.Line(2860, 2860, y, bot);
-        prev.LineWidth(0);
-        for (int x : kColumnLines)
-            prev.Line(x, x, y, bot);
-        for (const TDayItemCol &ic : cols)
-            if (ic.x2 > ic.x1)
-                prev.Line(ic.x2, ic.x2, y, bot);
-        if (pageTop || !above || above->s.BYOCD != r.s.BYOCD) {
-            rpt::FitFontSize(prev, r.s.BYONM, 165);
-            prev.TextRectLC(105, 270, y, bot, r.s.BYONM);
-        }
-        if (pageTop || !above || above->s.ROOMNO != r.s.ROOMNO || above->s.BYOCD != r.s.BYOCD) {
-            rpt::FitFontSize(prev, r.s.ROOMNM, 155);
-            prev.TextRectLC(275, 420, y, bot, r.s.ROOMNM);
-        }
+        daylist::DrawRowFrame(prev, kColumnLines, cols, y, bot);
+        daylist::DrawWardRoom(prev, r.s, above ? &above->s : nullptr, pageTop, 420, y, bot);
         prev.FontSize(10);
         prev.TextRectCC(420, 510, y, bot, r.NDTM.toString(QStringLiteral("MM/dd")));
-        prev.TextRectCC(510, 570, y, bot, r.s.KANM);
-        prev.TextRectRC(570, 745, y, bot, QString::number(r.s.ID));
-        rpt::FitFontSize(prev, r.s.NAME, 235);
-        prev.TextRectLC(755, 990, y, bot, r.s.NAME);
+        daylist::DrawPatient(prev, r.s, 750, 990, y, bot);
         prev.FontSize(10);
         if (r.KIJO)
             prev.TextRectCC(990, 1080, y, bot, QStringLiteral("○"));

@@ -1,12 +1,15 @@
 #include "CustStore.h"
 
 #include "CommonU.h"
+#include "DayListKitU.h"
 #include "StayPicksU.h"
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <numeric>
 
 namespace {
 
@@ -17,20 +20,23 @@ QString col(const char *prefix, int i)
     return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 2, 10, QLatin1Char('0'));
 }
 
-int sum(const int *v, int n)
-{
-    int s = 0;
-    for (int i = 0; i < n; ++i)
-        s += v[i];
-    return s;
-}
-
 }  // namespace
 
 bool CustMeets(int Kptn, int BKSYU, const TKijun &k, int A, int B, int C, int B67)
 {
     const bool meets = k.JOKEN != 0 ? (A >= k.ATEN || B >= k.BTEN) : (A >= k.ATEN && B >= k.BTEN);
     return meets || (Kptn >= 2 && JudgeExtraCriteria(Kptn, BKSYU, A, B, C, B67));
+}
+
+TCustScore CustScore(int Kptn, int BKSYU, const TKijun &k, std::span<const int> A, std::span<const int> B,
+                     std::span<const int> C)
+{
+    TCustScore s;
+    s.A = std::accumulate(A.begin(), A.end(), 0);
+    s.C = std::accumulate(C.begin(), C.end(), 0);
+    s.B = CalcBScore(Kptn, BKSYU, B);
+    s.meets = CustMeets(Kptn, BKSYU, k, s.A, s.B, s.C, B[5] + B[6]);
+    return s;
 }
 
 // ------------------------------------------------ customised daily list
@@ -78,10 +84,11 @@ void LoadCustDayList(db::Query &q, const TDayKanCond &c, TCustDayResult &out)
             l.A = v.A;
             l.B = v.B;
             l.C = v.C;
-            l.Asum = sum(l.A.data(), 15);
-            l.Csum = sum(l.C.data(), 9);
-            l.Bsum = CalcBScore(out.Kptn, c.BKSYU, l.B);
-            l.KIJUN = CustMeets(out.Kptn, c.BKSYU, out.kijun, l.Asum, l.Bsum, l.Csum, l.B[5] + l.B[6]) ? 1 : 0;
+            const TCustScore sc = CustScore(out.Kptn, c.BKSYU, out.kijun, l.A, l.B, l.C);
+            l.Asum = sc.A;
+            l.Bsum = sc.B;
+            l.Csum = sc.C;
+            l.KIJUN = sc.meets ? 1 : 0;
             out.lines.append(l);
         }
     }
@@ -161,19 +168,7 @@ QStringList CustDayListCsvLines(const TCustDayResult &r, const TDayKanCond &c)
     for (const char16_t *t : {u"病棟コード", u"病棟名", u"病室コード", u"病室名", u"評価種別", u"診療科コード", u"診療科名",
                               u"患者番号", u"患者氏名", u"基準以上", u"有効", u"評価時刻", u"備考", u"退院"})
         h.text(QString::fromUtf16(t));
-    for (int i = 1; i <= r.ab.Acnt; ++i)
-        h.text(QStringLiteral("A%1").arg(i));
-    h.text(QStringLiteral("A計"));
-    if (r.ab.Bcnt > 0) {
-        for (int i = 1; i <= r.ab.Bcnt; ++i)
-            h.text(QStringLiteral("B%1").arg(i));
-        h.text(QStringLiteral("B計"));
-    }
-    if (r.ab.Ccnt > 0) {
-        for (int i = 1; i <= r.ab.Ccnt; ++i)
-            h.text(QStringLiteral("C%1").arg(i));
-        h.text(QStringLiteral("C計"));
-    }
+    rpt::AppendItemCaptions(h, r.ab, true);
     lines << h.str();
     for (const TDayKanLine &l : r.lines) {
         rpt::TCsvLine o;
@@ -188,21 +183,8 @@ QStringList CustDayListCsvLines(const TCustDayResult &r, const TDayKanCond &c)
                                : QString());
         o.escaped(l.BIKO);
         o.text(l.TAI == 1 ? QStringLiteral("退出日") : QString());
-        if (l.INPKBN == 0) {
-            for (int i = 0; i < r.ab.Acnt; ++i)
-                o.num(l.A[i]);
-            o.num(l.Asum);
-            if (r.ab.Bcnt > 0) {
-                for (int i = 0; i < r.ab.Bcnt; ++i)
-                    o.num(l.B[i]);
-                o.num(l.Bsum);
-            }
-            if (r.ab.Ccnt > 0) {
-                for (int i = 0; i < r.ab.Ccnt; ++i)
-                    o.num(l.C[i]);
-                o.num(l.Csum);
-            }
-        }
+        if (l.INPKBN == 0)
+            rpt::AppendItemValues(o, r.ab, l.A, l.B, l.C, l.Asum, l.Bsum, l.Csum, true);
         lines << o.str();
     }
     return lines;
@@ -267,19 +249,7 @@ public:
 
     void DrawCustDayListHeader(int y)
     {
-        prev.FontName(kMincho);
-        prev.FontStyle(fsNone);
-        prev.FontSize(11);
-        prev.TextOutLB(100, y - 5, rpt::EvalFormTitle(cond.BKSYU, res.Kptn));
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(100, 2860, y, y + 50);
-        prev.BrushColor(Qt::white);
-        prev.LineWidth(2);
-        prev.RectLine(100, 2860, y, y + 50);
-        prev.LineWidth(0);
-        for (int x : {270, 430, 510, 570, 750, 990, 1080, 1145, 1250, 1320})
-            prev.Line(x, x, y, y + 50);
+        daylist::DrawHeadBand(prev, rpt::EvalFormTitle(cond.BKSYU, res.Kptn), kColumnLines, y);
         prev.FontSize(9);
         const struct {
             int x1, x2;
@@ -297,30 +267,12 @@ private:
     void line(const TDayKanLine &l, const TDayKanLine *above, const TDayKanLine *below, int y, bool pageTop)
     {
         const int bot = y + 50;
-        prev.LineWidth(2);
-        prev.Line(100, 100, y, bot);
-        prev.Line(2860, 2860, y, bot);
-        prev.LineWidth(0);
-        for (int x : {270, 430, 510, 570, 750, 990, 1080, 1145, 1250, 1320})
-            prev.Line(x, x, y, bot);
-        for (const TDayItemCol &ic : cols)
-            if (ic.x2 > ic.x1)
-                prev.Line(ic.x2, ic.x2, y, bot);
-        if (pageTop || !above || above->s.BYOCD != l.s.BYOCD) {
-            rpt::FitFontSize(prev, l.s.BYONM, 165);
-            prev.TextRectLC(105, 270, y, bot, l.s.BYONM);
-        }
-        if (pageTop || !above || above->s.ROOMNO != l.s.ROOMNO || above->s.BYOCD != l.s.BYOCD) {
-            rpt::FitFontSize(prev, l.s.ROOMNM, 155);
-            prev.TextRectLC(275, 430, y, bot, l.s.ROOMNM);
-        }
+        daylist::DrawRowFrame(prev, kColumnLines, cols, y, bot);
+        daylist::DrawWardRoom(prev, l.s, above ? &above->s : nullptr, pageTop, 430, y, bot);
         prev.FontSize(10);
         if (l.s.BKSYU >= 0 && l.s.BKSYU <= 3)
             prev.TextRectCC(430, 510, y, bot, rpt::KindShort(l.s.BKSYU));
-        prev.TextRectCC(510, 570, y, bot, l.s.KANM);
-        prev.TextRectRC(570, 745, y, bot, QString::number(l.s.ID));
-        rpt::FitFontSize(prev, l.s.NAME, 235);
-        prev.TextRectLC(755, 990, y, bot, l.s.NAME);
+        daylist::DrawPatient(prev, l.s, 750, 990, y, bot);
         prev.FontSize(10);
         if (l.KIJUN == 1)
             prev.TextRectCC(990, 1080, y, bot, QStringLiteral("○"));
@@ -341,6 +293,8 @@ private:
         DrawRowBottom(prev, !below || below->s.BYOCD != l.s.BYOCD, below && below->s.ROOMNO == l.s.ROOMNO, 270, 430,
                       bot);
     }
+
+    static constexpr int kColumnLines[] = {270, 430, 510, 570, 750, 990, 1080, 1145, 1250, 1320};
 
     TplPrev &prev;
     const TCustDayResult &res;
@@ -453,10 +407,11 @@ bool LoadCustWardSummary(db::Query &q, const TByoSyukeiCond &c, int actualKind, 
             n.b[i] = e.asInt(col("B", i + 1));
         for (int i = 0; i < 9; ++i)
             n.c[i] = e.asInt(col("C", i + 1));
-        n.A = sum(n.a.data(), 15);
-        n.C = sum(n.c.data(), 9);
-        n.B = CalcBScore(Kptn, actualKind, n.b);
-        n.meets = CustMeets(Kptn, actualKind, kijunOf.value(day), n.A, n.B, n.C, n.b[5] + n.b[6]);
+        const TCustScore sc = CustScore(Kptn, actualKind, kijunOf.value(day), n.a, n.b, n.c);
+        n.A = sc.A;
+        n.B = sc.B;
+        n.C = sc.C;
+        n.meets = sc.meets;
         TKept &k = kept[{NTKNO, day}];
         if (!k.set) {
             apply(*r, n, 1);

@@ -13,6 +13,14 @@ class TplPrev;
 // index 2 the revision's extra ways (no sub-item rule, no criteria 1 and 2).
 bool CustMeets(int Kptn, int BKSYU, const TKijun &k, int A, int B, int C, int B67);
 
+// One evaluation's sums (B by the revision's rule) and the criterion.
+struct TCustScore {
+    int A = 0, B = 0, C = 0;
+    bool meets = false;
+};
+TCustScore CustScore(int Kptn, int BKSYU, const TKijun &k, std::span<const int> A, std::span<const int> B,
+                     std::span<const int> C);
+
 // ------------------------------------------------ customised daily list
 
 struct TCustDayResult {

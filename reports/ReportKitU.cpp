@@ -539,12 +539,12 @@ QStringList ListConditionLines(int BKSYU, const QString &wardText, const QString
     return lines;
 }
 
-void AppendItemCaptions(TCsvLine &h, const TABfld &ab)
+void AppendItemCaptions(TCsvLine &h, const TABfld &ab, bool alwaysA)
 {
     const int n[3] = {ab.Acnt, ab.Bcnt, ab.Ccnt};
     const char *g[3] = {"A", "B", "C"};
     for (int k = 0; k < 3; ++k) {
-        if (n[k] <= 0)
+        if (n[k] <= 0 && !(k == 0 && alwaysA))
             continue;
         for (int i = 1; i <= n[k]; ++i)
             h.text(QStringLiteral("%1%2").arg(QLatin1String(g[k])).arg(i));
@@ -553,13 +553,13 @@ void AppendItemCaptions(TCsvLine &h, const TABfld &ab)
 }
 
 void AppendItemValues(TCsvLine &o, const TABfld &ab, std::span<const int> A, std::span<const int> B,
-                      std::span<const int> C, int Asum, int Bsum, int Csum)
+                      std::span<const int> C, int Asum, int Bsum, int Csum, bool alwaysA)
 {
     const int n[3] = {ab.Acnt, ab.Bcnt, ab.Ccnt};
     const std::span<const int> v[3] = {A, B, C};
     const int sums[3] = {Asum, Bsum, Csum};
     for (int k = 0; k < 3; ++k) {
-        if (n[k] <= 0)
+        if (n[k] <= 0 && !(k == 0 && alwaysA))
             continue;
         for (int i = 0; i < n[k] && i < int(v[k].size()); ++i)
             o.num(v[k][i]);

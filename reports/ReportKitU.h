@@ -200,11 +200,13 @@ private:
 // the ward, the exclusion line when excluded stays are left out, the
 // department, and the empty line before the header.
 QStringList ListConditionLines(int BKSYU, const QString &wardText, const QString &deptText, bool jogai);
-// The item captions "A1".."An", "A計" (then B, C) of each group with items.
-void AppendItemCaptions(TCsvLine &h, const TABfld &ab);
-// The item values of each group with items, each followed by its sum.
+// The item captions "A1".."An", "A計" (then B, C) of each group with items;
+// with `alwaysA` the A group (at least "A計") even without items.
+void AppendItemCaptions(TCsvLine &h, const TABfld &ab, bool alwaysA = false);
+// The item values of each group with items, each followed by its sum;
+// `alwaysA` as for the captions.
 void AppendItemValues(TCsvLine &o, const TABfld &ab, std::span<const int> A, std::span<const int> B,
-                      std::span<const int> C, int Asum, int Bsum, int Csum);
+                      std::span<const int> C, int Asum, int Bsum, int Csum, bool alwaysA = false);
 
 enum class TCsvResult { Written, Cancelled, Failed };
 // Asks for the file (proposed name, Windows-style filter "説明 (*.csv)|*.csv"),

@@ -1,0 +1,60 @@
+#include "DayListKitU.h"
+
+#include "ReportKitU.h"
+#include "print/plPrev.h"
+
+namespace daylist {
+
+void DrawHeadBand(TplPrev &prev, const QString &title, std::span<const int> lines, int y)
+{
+    prev.FontName(QStringLiteral("ＭＳ Ｐ明朝"));
+    prev.FontStyle(fsNone);
+    prev.FontSize(11);
+    prev.TextOutLB(100, y - 5, title);
+    prev.BrushStyle(bsSolid);
+    prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
+    prev.FillRect(100, 2860, y, y + 50);
+    prev.BrushColor(Qt::white);
+    prev.LineWidth(2);
+    prev.RectLine(100, 2860, y, y + 50);
+    prev.LineWidth(0);
+    for (int x : lines)
+        prev.Line(x, x, y, y + 50);
+}
+
+void DrawRowFrame(TplPrev &prev, std::span<const int> lines, const QList<TDayItemCol> &cols, int y, int bot)
+{
+    prev.LineWidth(2);
+    prev.Line(100, 100, y, bot);
+    prev.Line(2860, 2860, y, bot);
+    prev.LineWidth(0);
+    for (int x : lines)
+        prev.Line(x, x, y, bot);
+    for (const TDayItemCol &ic : cols)
+        if (ic.x2 > ic.x1)
+            prev.Line(ic.x2, ic.x2, y, bot);
+}
+
+void DrawWardRoom(TplPrev &prev, const TDayStretch &s, const TDayStretch *above, bool pageTop, int roomRight, int y,
+                  int bot)
+{
+    if (pageTop || !above || above->BYOCD != s.BYOCD) {
+        rpt::FitFontSize(prev, s.BYONM, 165);
+        prev.TextRectLC(105, 270, y, bot, s.BYONM);
+    }
+    if (pageTop || !above || above->ROOMNO != s.ROOMNO || above->BYOCD != s.BYOCD) {
+        rpt::FitFontSize(prev, s.ROOMNM, 155);
+        prev.TextRectLC(275, roomRight, y, bot, s.ROOMNM);
+    }
+}
+
+void DrawPatient(TplPrev &prev, const TDayStretch &s, int nameLeft, int nameRight, int y, int bot)
+{
+    prev.FontSize(10);
+    prev.TextRectCC(510, 570, y, bot, s.KANM);
+    prev.TextRectRC(570, nameLeft - 5, y, bot, QString::number(s.ID));
+    rpt::FitFontSize(prev, s.NAME, nameRight - nameLeft - 5);
+    prev.TextRectLC(nameLeft + 5, nameRight, y, bot, s.NAME);
+}
+
+}  // namespace daylist
