@@ -127,54 +127,22 @@ bool TFrmBackData::CheckMoveAllowed()
 
 bool TFrmBackData::MovePastEvaluations()
 {
-    evalform::WaitCursor wait;
-    db::Connection &conn = dmMAIN->ADOCPOST;
-    try {
+    return pastdataform::runMove(lblStep, [this](db::Connection &conn, const pastdata::TStepReport &report) {
         const QDate runDay = GetServerNow().date();
-        db::TransactionGuard tx(conn);
-        pastdata::MoveEvaluationsOut(conn, dtpDte->date(), runDay, [this](int step, int steps, const QString &what) {
-            pastdataform::showStep(lblStep, step, steps, what);
-        });
-        tx.commit();
-    } catch (const std::exception &) {
-        lblStep->clear();
-        return false;
-    }
-    lblStep->clear();
-    return true;
+        pastdata::MoveEvaluationsOut(conn, dtpDte->date(), runDay, report);
+    });
 }
 
 void TFrmBackData::bbtnExecClick()
 {
-    try {
-        if (!CheckMoveAllowed())
-            return;
-    } catch (const db::DbError &e) {
-        evalform::showFailure(e, this);
-        return;
-    }
-    bbtnExec->setEnabled(false);
-    const bool ok = MovePastEvaluations();
-    bbtnExec->setEnabled(true);
-    if (ok) {
-        Ui::info(QStringLiteral("正常に退避しました。"), kCaption, this);
-        done(QDialog::Accepted);
-    } else {
-        Ui::warn(QStringLiteral("退避に失敗しました。再処理が必要です。"), kCaption, this);
-    }
+    pastdataform::execMove(
+        this, bbtnExec, kCaption, [this] { return CheckMoveAllowed(); }, [this] { return MovePastEvaluations(); },
+        QStringLiteral("正常に退避しました。"), QStringLiteral("退避に失敗しました。再処理が必要です。"));
 }
 
-void TFrmBackData::btnFBefClick() { dtpDte->setDate(dtpDte->date().addDays(-1)); }
-void TFrmBackData::btnFAftClick() { dtpDte->setDate(dtpDte->date().addDays(1)); }
-
-void TFrmBackData::btnFTodayClick()
-{
-    try {
-        dtpDte->setDate(GetServerNow().date());
-    } catch (const db::DbError &e) {
-        evalform::showFailure(e, this);
-    }
-}
+void TFrmBackData::btnFBefClick() { pastdataform::stepDay(dtpDte, -1); }
+void TFrmBackData::btnFAftClick() { pastdataform::stepDay(dtpDte, 1); }
+void TFrmBackData::btnFTodayClick() { pastdataform::setToday(this, dtpDte); }
 
 void TFrmBackData::sbHelpClick()
 {

@@ -118,65 +118,24 @@ bool TFrmRestoreData::CheckRestoreRange()
 
 bool TFrmRestoreData::RestorePastEvaluations()
 {
-    evalform::WaitCursor wait;
-    db::Connection &conn = dmMAIN->ADOCPOST;
-    try {
-        db::TransactionGuard tx(conn);
-        pastdata::MoveEvaluationsBack(conn, dtpDteF->date(), dtpDteT->date(),
-                                      [this](int step, int steps, const QString &what) {
-                                          pastdataform::showStep(lblStep, step, steps, what);
-                                      });
-        tx.commit();
-    } catch (const std::exception &) {
-        lblStep->clear();
-        return false;
-    }
-    lblStep->clear();
-    return true;
+    return pastdataform::runMove(lblStep, [this](db::Connection &conn, const pastdata::TStepReport &report) {
+        pastdata::MoveEvaluationsBack(conn, dtpDteF->date(), dtpDteT->date(), report);
+    });
 }
 
 void TFrmRestoreData::bbtnExecClick()
 {
-    try {
-        if (!CheckRestoreRange())
-            return;
-    } catch (const db::DbError &e) {
-        evalform::showFailure(e, this);
-        return;
-    }
-    bbtnExec->setEnabled(false);
-    const bool ok = RestorePastEvaluations();
-    bbtnExec->setEnabled(true);
-    if (ok) {
-        Ui::info(QStringLiteral("正常に復元しました。"), kCaption, this);
-        done(QDialog::Accepted);
-    } else {
-        Ui::warn(QStringLiteral("復元に失敗しました。"), kCaption, this);
-    }
+    pastdataform::execMove(
+        this, bbtnExec, kCaption, [this] { return CheckRestoreRange(); }, [this] { return RestorePastEvaluations(); },
+        QStringLiteral("正常に復元しました。"), QStringLiteral("復元に失敗しました。"));
 }
 
-void TFrmRestoreData::btnFBefClick() { dtpDteF->setDate(dtpDteF->date().addDays(-1)); }
-void TFrmRestoreData::btnFAftClick() { dtpDteF->setDate(dtpDteF->date().addDays(1)); }
-void TFrmRestoreData::btnTBefClick() { dtpDteT->setDate(dtpDteT->date().addDays(-1)); }
-void TFrmRestoreData::btnTAftClick() { dtpDteT->setDate(dtpDteT->date().addDays(1)); }
-
-void TFrmRestoreData::btnFTodayClick()
-{
-    try {
-        dtpDteF->setDate(GetServerNow().date());
-    } catch (const db::DbError &e) {
-        evalform::showFailure(e, this);
-    }
-}
-
-void TFrmRestoreData::btnTTodayClick()
-{
-    try {
-        dtpDteT->setDate(GetServerNow().date());
-    } catch (const db::DbError &e) {
-        evalform::showFailure(e, this);
-    }
-}
+void TFrmRestoreData::btnFBefClick() { pastdataform::stepDay(dtpDteF, -1); }
+void TFrmRestoreData::btnFAftClick() { pastdataform::stepDay(dtpDteF, 1); }
+void TFrmRestoreData::btnFTodayClick() { pastdataform::setToday(this, dtpDteF); }
+void TFrmRestoreData::btnTBefClick() { pastdataform::stepDay(dtpDteT, -1); }
+void TFrmRestoreData::btnTAftClick() { pastdataform::stepDay(dtpDteT, 1); }
+void TFrmRestoreData::btnTTodayClick() { pastdataform::setToday(this, dtpDteT); }
 
 void TFrmRestoreData::sbHelpClick()
 {

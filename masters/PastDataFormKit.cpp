@@ -1,5 +1,8 @@
 #include "PastDataFormKit.h"
 
+#include "CommonU.h"
+#include "DmMainU.h"
+#include "EvalFormKit.h"
 #include "FrmMsgU.h"
 #include "FrmOBaseU.h"
 #include "ui/Ui.h"
@@ -68,6 +71,54 @@ void showStep(QLabel *label, int step, int steps, const QString &what)
 {
     label->setText(QStringLiteral("%1/%2　%3").arg(step).arg(steps).arg(what));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void stepDay(QDateEdit *picker, int days) { picker->setDate(picker->date().addDays(days)); }
+
+void setToday(QWidget *owner, QDateEdit *picker)
+{
+    try {
+        picker->setDate(GetServerNow().date());
+    } catch (const db::DbError &e) {
+        evalform::showFailure(e, owner);
+    }
+}
+
+bool runMove(QLabel *lblStep, const std::function<void(db::Connection &, const pastdata::TStepReport &)> &move)
+{
+    evalform::WaitCursor wait;
+    db::Connection &conn = dmMAIN->ADOCPOST;
+    try {
+        db::TransactionGuard tx(conn);
+        move(conn, [lblStep](int step, int steps, const QString &what) { showStep(lblStep, step, steps, what); });
+        tx.commit();
+    } catch (const std::exception &) {
+        lblStep->clear();
+        return false;
+    }
+    lblStep->clear();
+    return true;
+}
+
+void execMove(TFrmOBase *form, QPushButton *bbtnExec, const QString &caption, const std::function<bool()> &check,
+              const std::function<bool()> &run, const QString &doneText, const QString &failText)
+{
+    try {
+        if (!check())
+            return;
+    } catch (const db::DbError &e) {
+        evalform::showFailure(e, form);
+        return;
+    }
+    bbtnExec->setEnabled(false);
+    const bool ok = run();
+    bbtnExec->setEnabled(true);
+    if (ok) {
+        Ui::info(doneText, caption, form);
+        form->done(QDialog::Accepted);
+    } else {
+        Ui::warn(failText, caption, form);
+    }
 }
 
 }  // namespace pastdataform
