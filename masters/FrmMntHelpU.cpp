@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -91,9 +90,7 @@ TFrmMntHelp::TFrmMntHelp(QWidget *owner) : TFrmOBase(owner)
     bl->insertWidget(0, bbtnUpdate, 0, Qt::AlignRight | Qt::AlignTop);
 
     connect(bbtnUpdate, &QPushButton::clicked, this, &TFrmMntHelp::bbtnUpdateClick);
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-        if (cur.isValid())
-            dbgMei->dataset().setRecNo(cur.row());
+    mntmaster::followSelection(this, dbgMei, [this] {
         if (m_scrollHooked)
             ADOQMeiAfterScroll();
     });
@@ -128,9 +125,7 @@ bool TFrmMntHelp::eventFilter(QObject *o, QEvent *e)
 
 void TFrmMntHelp::pnlMainResize()
 {
-    const int w = dbgMei->width() - 22;
-    dbgMei->setColumnWidth(0, int(w * 0.2));
-    dbgMei->setColumnWidth(1, int(w * 0.8));
+    mntmaster::shareColumns(dbgMei, {0.2, 0.8});
 }
 
 void TFrmMntHelp::showEvent(QShowEvent *e)
@@ -224,39 +219,28 @@ void TFrmMntHelp::bbtnUpdateClick()
         return;
     const int ab = d.value(r, QStringLiteral("AB")).toInt();
     const int hyno = d.value(r, QStringLiteral("HYNO")).toInt();
-    try {
-        db::TransactionGuard tx(dmMAIN->ADOCPOST);
-        ADOQ->close();
-        ADOQ->clear();
-        ADOQ->clearParams();
-        ADOQ->add(QStringLiteral("UPDATE \"RIV2\".\"M_HYONM\" SET \"HYTEIGI\" = :HYTEIGI, \"HYKIJUN\" = :HYKIJUN, \"HYRYUI\" = :HYRYUI"));
-        ADOQ->add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = :AB AND \"HYNO\" = :HYNO"));
-        ADOQ->add(QStringLiteral("   AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR"));
-        ADOQ->setParam(QStringLiteral("HYTEIGI"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memTeigi)));
-        ADOQ->setParam(QStringLiteral("HYKIJUN"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memKijun)));
-        ADOQ->setParam(QStringLiteral("HYRYUI"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memRyui)));
-        ADOQ->setInt(QStringLiteral("BKSYU"), chosenKind());
-        ADOQ->setInt(QStringLiteral("AB"), ab);
-        ADOQ->setInt(QStringLiteral("HYNO"), hyno);
-        ADOQ->setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
-        ADOQ->execSql();
-        tx.commit();
-    } catch (const std::exception &) {
-        Ui::warn(QStringLiteral("修正に失敗しました。"), kCaption, this);
-    }
-    try {
+    const auto write = [&](db::Query &q) {
+        q.add(QStringLiteral("UPDATE \"RIV2\".\"M_HYONM\" SET \"HYTEIGI\" = :HYTEIGI, \"HYKIJUN\" = :HYKIJUN, \"HYRYUI\" = :HYRYUI"));
+        q.add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = :AB AND \"HYNO\" = :HYNO"));
+        q.add(QStringLiteral("   AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR"));
+        q.setParam(QStringLiteral("HYTEIGI"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memTeigi)));
+        q.setParam(QStringLiteral("HYKIJUN"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memKijun)));
+        q.setParam(QStringLiteral("HYRYUI"), db::ParamType::LongText, mntmaster::CutTrailing(memoText(memRyui)));
+        q.setInt(QStringLiteral("BKSYU"), chosenKind());
+        q.setInt(QStringLiteral("AB"), ab);
+        q.setInt(QStringLiteral("HYNO"), hyno);
+        q.setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
+        q.execSql();
+    };
+    const auto reload = [this] {
         m_scrollHooked = false;
         LoadHelpItems();
-    } catch (const std::exception &ex) {
-        evalform::showFailure(ex, this);
+    };
+    if (!mntmaster::writeAndReload(this, kCaption, QStringLiteral("修正に失敗しました。"), *ADOQ, write, reload))
         return;
-    }
-    const db::Dataset &nd = dbgMei->dataset();
-    for (int i = 0; i < nd.recordCount(); ++i)
-        if (nd.value(i, QStringLiteral("AB")).toInt() == ab && nd.value(i, QStringLiteral("HYNO")).toInt() == hyno) {
-            dbgMei->setCurrentRecNo(i);
-            break;
-        }
+    mntmaster::selectRow(dbgMei, [ab, hyno](const db::Dataset &nd, int i) {
+        return nd.value(i, QStringLiteral("AB")).toInt() == ab && nd.value(i, QStringLiteral("HYNO")).toInt() == hyno;
+    });
     ADOQMeiAfterScroll();
     memRyui->setFocus();
 }

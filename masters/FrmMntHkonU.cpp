@@ -13,7 +13,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,9 +77,7 @@ TFrmMntHkon::TFrmMntHkon(QWidget *owner) : TFrmOBase(owner)
     connect(bbtnUpdate, &QPushButton::clicked, this, &TFrmMntHkon::bbtnUpdateClick);
     connect(bbtnDelete, &QPushButton::clicked, this, &TFrmMntHkon::bbtnDeleteClick);
     connect(dbgMei, &TDBGridEx::titleClicked, this, [this](int column, const QString &) { dbgMeiTitleClick(column); });
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-        if (cur.isValid())
-            dbgMei->dataset().setRecNo(cur.row());
+    mntmaster::followSelection(this, dbgMei, [this] {
         if (m_hooked)
             ADOQMeiAfterScroll();
     });
@@ -114,9 +111,7 @@ bool TFrmMntHkon::eventFilter(QObject *o, QEvent *e)
 
 void TFrmMntHkon::pnlMainResize()
 {
-    const int w = dbgMei->width() - 22;
-    dbgMei->setColumnWidth(0, int(w * 0.1));
-    dbgMei->setColumnWidth(1, int(w * 0.9));
+    mntmaster::shareColumns(dbgMei, {0.1, 0.9});
 }
 
 void TFrmMntHkon::showEvent(QShowEvent *e)
@@ -275,37 +270,27 @@ void TFrmMntHkon::bbtnInsertClick()
         return;
     if (!ValidateBasisInput())
         return;
-    try {
-        db::TransactionGuard tx(dmMAIN->ADOCPOST);
-        ADOQ->close();
-        ADOQ->clear();
-        ADOQ->clearParams();
-        ADOQ->add(QStringLiteral("INSERT INTO \"RIV2\".\"M_HYOKON\" (\"BKSYU\", \"AB\", \"HYNO\", \"RNO\", \"KONKYO\", \"YDTESTR\", \"YDTEEND\")"));
-        ADOQ->add(QStringLiteral(" VALUES (:BKSYU, 1, :HYNO,"));
-        ADOQ->add(QStringLiteral(" (SELECT (COALESCE(MAX(\"RNO\"),0) + 1) FROM \"RIV2\".\"M_HYOKON\""));
-        ADOQ->add(QStringLiteral("   WHERE \"BKSYU\" = :BKSYU_S AND \"AB\" = :AB_S AND \"HYNO\" = :HYNO_S),"));
-        ADOQ->add(QStringLiteral(" :KONKYO, TO_TIMESTAMP(:YDTESTR,'YYYY-MM-DD'), TO_TIMESTAMP(:YDTEEND,'YYYY-MM-DD'))"));
+    const auto write = [&](db::Query &q) {
+        q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_HYOKON\" (\"BKSYU\", \"AB\", \"HYNO\", \"RNO\", \"KONKYO\", \"YDTESTR\", \"YDTEEND\")"));
+        q.add(QStringLiteral(" VALUES (:BKSYU, 1, :HYNO,"));
+        q.add(QStringLiteral(" (SELECT (COALESCE(MAX(\"RNO\"),0) + 1) FROM \"RIV2\".\"M_HYOKON\""));
+        q.add(QStringLiteral("   WHERE \"BKSYU\" = :BKSYU_S AND \"AB\" = :AB_S AND \"HYNO\" = :HYNO_S),"));
+        q.add(QStringLiteral(" :KONKYO, TO_TIMESTAMP(:YDTESTR,'YYYY-MM-DD'), TO_TIMESTAMP(:YDTEEND,'YYYY-MM-DD'))"));
         const int kind = chosenKind();
         const int hyno = cmbHYFLD->currentData().toInt();
-        ADOQ->setInt(QStringLiteral("BKSYU"), kind);
-        ADOQ->setInt(QStringLiteral("HYNO"), hyno);
-        ADOQ->setInt(QStringLiteral("BKSYU_S"), kind);
-        ADOQ->setInt(QStringLiteral("AB_S"), 1);
-        ADOQ->setInt(QStringLiteral("HYNO_S"), hyno);
-        ADOQ->setStr(QStringLiteral("KONKYO"), mntmaster::CutTrailing(edtKonkyo->text()), kKonkyoLength);
-        ADOQ->setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
-        ADOQ->setStr(QStringLiteral("YDTEEND"), FPeriods[p].endText(), 10);
-        ADOQ->execSql();
-        tx.commit();
-    } catch (const std::exception &) {
-        Ui::warn(QStringLiteral("登録に失敗しました。"), kCaption, this);
-    }
-    try {
-        LoadBasisList();
-    } catch (const std::exception &ex) {
-        evalform::showFailure(ex, this);
+        q.setInt(QStringLiteral("BKSYU"), kind);
+        q.setInt(QStringLiteral("HYNO"), hyno);
+        q.setInt(QStringLiteral("BKSYU_S"), kind);
+        q.setInt(QStringLiteral("AB_S"), 1);
+        q.setInt(QStringLiteral("HYNO_S"), hyno);
+        q.setStr(QStringLiteral("KONKYO"), mntmaster::CutTrailing(edtKonkyo->text()), kKonkyoLength);
+        q.setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
+        q.setStr(QStringLiteral("YDTEEND"), FPeriods[p].endText(), 10);
+        q.execSql();
+    };
+    if (!mntmaster::writeAndReload(this, kCaption, QStringLiteral("登録に失敗しました。"), *ADOQ, write,
+                                   [this] { LoadBasisList(); }))
         return;
-    }
     if (!dbgMei->dataset().isEmpty())
         dbgMei->setCurrentRecNo(dbgMei->dataset().recordCount() - 1);
     ADOQMeiAfterScroll();
@@ -322,36 +307,21 @@ void TFrmMntHkon::bbtnUpdateClick()
     if (!ValidateBasisInput())
         return;
     const int rno = d.value(r, QStringLiteral("RNO")).toInt();
-    try {
-        db::TransactionGuard tx(dmMAIN->ADOCPOST);
-        ADOQ->close();
-        ADOQ->clear();
-        ADOQ->clearParams();
-        ADOQ->add(QStringLiteral("UPDATE \"RIV2\".\"M_HYOKON\" SET \"KONKYO\" = :KONKYO"));
-        ADOQ->add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = 1 AND \"HYNO\" = :HYNO AND \"RNO\" = :RNO"));
-        ADOQ->add(QStringLiteral("   AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR"));
-        ADOQ->setStr(QStringLiteral("KONKYO"), mntmaster::CutTrailing(edtKonkyo->text()), kKonkyoLength);
-        ADOQ->setInt(QStringLiteral("BKSYU"), chosenKind());
-        ADOQ->setInt(QStringLiteral("HYNO"), cmbHYFLD->currentData().toInt());
-        ADOQ->setInt(QStringLiteral("RNO"), rno);
-        ADOQ->setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
-        ADOQ->execSql();
-        tx.commit();
-    } catch (const std::exception &) {
-        Ui::warn(QStringLiteral("修正に失敗しました。"), kCaption, this);
-    }
-    try {
-        LoadBasisList();
-    } catch (const std::exception &ex) {
-        evalform::showFailure(ex, this);
+    const auto write = [&](db::Query &q) {
+        q.add(QStringLiteral("UPDATE \"RIV2\".\"M_HYOKON\" SET \"KONKYO\" = :KONKYO"));
+        q.add(QStringLiteral(" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = 1 AND \"HYNO\" = :HYNO AND \"RNO\" = :RNO"));
+        q.add(QStringLiteral("   AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR"));
+        q.setStr(QStringLiteral("KONKYO"), mntmaster::CutTrailing(edtKonkyo->text()), kKonkyoLength);
+        q.setInt(QStringLiteral("BKSYU"), chosenKind());
+        q.setInt(QStringLiteral("HYNO"), cmbHYFLD->currentData().toInt());
+        q.setInt(QStringLiteral("RNO"), rno);
+        q.setStr(QStringLiteral("YDTESTR"), FPeriods[p].startText(), 10);
+        q.execSql();
+    };
+    if (!mntmaster::writeAndReload(this, kCaption, QStringLiteral("修正に失敗しました。"), *ADOQ, write,
+                                   [this] { LoadBasisList(); }))
         return;
-    }
-    const db::Dataset &nd = dbgMei->dataset();
-    for (int i = 0; i < nd.recordCount(); ++i)
-        if (nd.value(i, QStringLiteral("RNO")).toInt() == rno) {
-            dbgMei->setCurrentRecNo(i);
-            break;
-        }
+    mntmaster::selectRow(dbgMei, [rno](const db::Dataset &nd, int i) { return nd.value(i, QStringLiteral("RNO")).toInt() == rno; });
     ADOQMeiAfterScroll();
     edtKonkyo->setFocus();
 }
@@ -362,29 +332,19 @@ void TFrmMntHkon::bbtnDeleteClick()
         return;
     const db::Dataset &d = dbgMei->dataset();
     const int r = dbgMei->currentRecNo();
-    try {
-        db::TransactionGuard tx(dmMAIN->ADOCPOST);
-        ADOQ->close();
-        ADOQ->clear();
-        ADOQ->clearParams();
-        ADOQ->add(QStringLiteral("DELETE FROM \"RIV2\".\"M_HYOKON\" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = :AB AND \"HYNO\" = :HYNO"));
-        ADOQ->add(QStringLiteral("   AND \"RNO\" = :RNO AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR"));
-        ADOQ->setInt(QStringLiteral("BKSYU"), d.value(r, QStringLiteral("BKSYU")).toInt());
-        ADOQ->setInt(QStringLiteral("AB"), d.value(r, QStringLiteral("AB")).toInt());
-        ADOQ->setInt(QStringLiteral("HYNO"), d.value(r, QStringLiteral("HYNO")).toInt());
-        ADOQ->setInt(QStringLiteral("RNO"), d.value(r, QStringLiteral("RNO")).toInt());
-        ADOQ->setStr(QStringLiteral("YDTESTR"), d.value(r, QStringLiteral("STRDTE")).toString(), 10);
-        ADOQ->execSql();
-        tx.commit();
-    } catch (const std::exception &) {
-        Ui::warn(QStringLiteral("削除に失敗しました。"), kCaption, this);
-    }
-    try {
-        LoadBasisList();
-    } catch (const std::exception &ex) {
-        evalform::showFailure(ex, this);
+    const auto write = [&](db::Query &q) {
+        q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_HYOKON\" WHERE \"BKSYU\" = :BKSYU AND \"AB\" = :AB AND \"HYNO\" = :HYNO"));
+        q.add(QStringLiteral("   AND \"RNO\" = :RNO AND TO_CHAR(\"YDTESTR\",'YYYY-MM-DD') = :YDTESTR"));
+        q.setInt(QStringLiteral("BKSYU"), d.value(r, QStringLiteral("BKSYU")).toInt());
+        q.setInt(QStringLiteral("AB"), d.value(r, QStringLiteral("AB")).toInt());
+        q.setInt(QStringLiteral("HYNO"), d.value(r, QStringLiteral("HYNO")).toInt());
+        q.setInt(QStringLiteral("RNO"), d.value(r, QStringLiteral("RNO")).toInt());
+        q.setStr(QStringLiteral("YDTESTR"), d.value(r, QStringLiteral("STRDTE")).toString(), 10);
+        q.execSql();
+    };
+    if (!mntmaster::writeAndReload(this, kCaption, QStringLiteral("削除に失敗しました。"), *ADOQ, write,
+                                   [this] { LoadBasisList(); }))
         return;
-    }
     edtKonkyo->setFocus();
 }
 

@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,11 +71,7 @@ TFrmMntLebel::TFrmMntLebel(QWidget *owner) : TFrmOBase(owner)
     bl->insertWidget(0, bbtnExec, 0, Qt::AlignRight | Qt::AlignTop);
 
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmMntLebel::bbtnExecClick);
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-        if (cur.isValid())
-            dbgMei->dataset().setRecNo(cur.row());
-        ADOQMeiAfterScroll();
-    });
+    mntmaster::followSelection(this, dbgMei, [this] { ADOQMeiAfterScroll(); });
     pnlMain->installEventFilter(this);
     resize(620, 520);
 }
@@ -95,9 +90,7 @@ bool TFrmMntLebel::eventFilter(QObject *o, QEvent *e)
 
 void TFrmMntLebel::pnlMainResize()
 {
-    const int w = dbgMei->width() - 22;
-    dbgMei->setColumnWidth(0, int(w * 0.6));
-    dbgMei->setColumnWidth(1, int(w * 0.4));
+    mntmaster::shareColumns(dbgMei, {0.6, 0.4});
 }
 
 void TFrmMntLebel::showEvent(QShowEvent *e)
@@ -227,10 +220,5 @@ void TFrmMntLebel::bbtnExecClick()
         evalform::showFailure(ex, this);
         return;
     }
-    const db::Dataset &nd = dbgMei->dataset();
-    for (int i = 0; i < nd.recordCount(); ++i)
-        if (nd.value(i, QStringLiteral("NO")).toInt() == no) {
-            dbgMei->setCurrentRecNo(i);
-            break;
-        }
+    mntmaster::selectRow(dbgMei, [no](const db::Dataset &nd, int i) { return nd.value(i, QStringLiteral("NO")).toInt() == no; });
 }
