@@ -1,12 +1,10 @@
 #include "FrmOutPeopleU.h"
 
 #include "CommonU.h"
-#include "EvalFormKit.h"
 #include "PeopleKit.h"
 #include "SrcKanjaStore.h"
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
-#include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 
 #include <QGridLayout>
@@ -15,10 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace {
-const QString kRIV2 = QStringLiteral("RIV2");
 const QString kFont = QStringLiteral("ＭＳ Ｐ明朝");
 }  // namespace
 
@@ -61,18 +57,9 @@ TFrmOutPeople::TFrmOutPeople(const TPeopleOutSpec &spec, QWidget *owner) : TFrmO
     g->addWidget(edtTEL, 4, 1);
     g->addWidget(rdgNarabi, 5, 0, 1, 2);
     root->addLayout(g);
-    auto *bl = new QHBoxLayout;
-    bbtnPrint = obase::bottomButton(QStringLiteral("　印　刷"), "bbtnPrint", QString(), pnlClient);
-    bbtnCSV = obase::bottomButton(QStringLiteral(" CSV出力"), "bbtnCSV", QString(), pnlClient);
-    bbtnClose = obase::bottomButton(QStringLiteral(" 閉じる"), "bbtnClose", QString(), pnlClient);
-    bl->addStretch(1);
-    bl->addWidget(bbtnPrint);
-    bl->addWidget(bbtnCSV);
-    bl->addWidget(bbtnClose);
-    root->addLayout(bl);
+    root->addLayout(peoplekit::OutputButtons(this, pnlClient, bbtnPrint, bbtnCSV, bbtnClose));
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmOutPeople::bbtnPrintClick);
     connect(bbtnCSV, &QPushButton::clicked, this, &TFrmOutPeople::bbtnCSVClick);
-    connect(bbtnClose, &QPushButton::clicked, this, &QDialog::close);
     resize(520, 380);
 }
 
@@ -128,27 +115,14 @@ bool TFrmOutPeople::WriteCsv(const QString &fileName)
 void TFrmOutPeople::bbtnCSVClick()
 {
     CollectRows();
-    if (aryPrn.isEmpty()) {
-        Ui::info(QStringLiteral("CSV出力対象データがありません。"), kRIV2, this);
-        nedtFr->setFocus();
-        return;
-    }
-    const QString fn = Ui::saveFileName(this, QString(), m_spec.csvName, m_spec.csvFilter);
-    if (fn.isEmpty())
-        return;
-    if (WriteCsv(fn))
-        Ui::info(QStringLiteral("正常に出力しました。"), kRIV2, this);
+    peoplekit::CsvOutput(this, !aryPrn.isEmpty(), nedtFr, m_spec.csvName, m_spec.csvFilter,
+                         [this](const QString &fn) { return WriteCsv(fn); });
 }
 
 void TFrmOutPeople::bbtnPrintClick()
 {
     CollectRows();
-    if (aryPrn.isEmpty()) {
-        Ui::info(QStringLiteral("印刷対象データがありません。"), kRIV2, this);
-        nedtFr->setFocus();
-        return;
-    }
-    if (!Ui::confirm(QStringLiteral("印刷します。\r\nよろしいですか？"), kRIV2, this))
+    if (!peoplekit::ConfirmPrint(this, !aryPrn.isEmpty(), nedtFr))
         return;
     sdate = GetServerNow();
     PrintList();
@@ -200,30 +174,7 @@ void TFrmOutPeople::PrintPageHeader(TplPrev &prev, int page)
 
 void TFrmOutPeople::PrintList()
 {
-    TplSetPrinter printer;
-    printer.GetPrinterInfo();
-    printer.SetPaperNumber(9);
-    printer.SetOrientation(poLandscape);
-    printer.CallSetting();
-    TplPrev prev;
-    prev.plSetPrinter = &printer;
-    prev.Title = m_spec.previewTitle;
-    // A failure while drawing still ends the document and shows what was
-    // drawn; the error then goes on to the caller.
-    std::exception_ptr failure;
-    {
-        evalform::WaitCursor wait;
-        prev.BeginDoc();
-        try {
-            drawPages(prev);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        prev.EndDoc();
-    }
-    prev.ShowModal();
-    if (failure)
-        std::rethrow_exception(failure);
+    peoplekit::PreviewA4List(m_spec.previewTitle, poLandscape, [this](TplPrev &prev) { drawPages(prev); });
 }
 
 void TFrmOutPeople::drawPages(TplPrev &prev)

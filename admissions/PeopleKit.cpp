@@ -1,6 +1,8 @@
 #include "PeopleKit.h"
 
 #include "Codec.h"
+#include "FrmOBaseU.h"
+#include "PrintDocU.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"
 #include "widgets/FocusColor.h"
@@ -8,6 +10,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QEvent>
@@ -149,6 +153,58 @@ bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &l
         return false;
     }
     return true;
+}
+
+QHBoxLayout *OutputButtons(QDialog *form, QWidget *parent, QPushButton *&print, QPushButton *&csv, QPushButton *&close)
+{
+    auto *bl = new QHBoxLayout;
+    print = obase::bottomButton(QStringLiteral("　印　刷"), "bbtnPrint", QString(), parent);
+    csv = obase::bottomButton(QStringLiteral(" CSV出力"), "bbtnCSV", QString(), parent);
+    close = obase::bottomButton(QStringLiteral(" 閉じる"), "bbtnClose", QString(), parent);
+    bl->addStretch(1);
+    bl->addWidget(print);
+    bl->addWidget(csv);
+    bl->addWidget(close);
+    QObject::connect(close, &QPushButton::clicked, form, &QDialog::close);
+    return bl;
+}
+
+void CsvOutput(QWidget *owner, bool any, QWidget *onEmpty, const QString &fileName, const QString &filter,
+               const std::function<bool(const QString &)> &write)
+{
+    if (!any) {
+        Ui::info(QStringLiteral("CSV出力対象データがありません。"), QStringLiteral("RIV2"), owner);
+        onEmpty->setFocus();
+        return;
+    }
+    const QString fn = Ui::saveFileName(owner, QString(), fileName, filter);
+    if (fn.isEmpty())
+        return;
+    if (write(fn))
+        Ui::info(QStringLiteral("正常に出力しました。"), QStringLiteral("RIV2"), owner);
+}
+
+bool ConfirmPrint(QWidget *owner, bool any, QWidget *onEmpty)
+{
+    if (!any) {
+        Ui::info(QStringLiteral("印刷対象データがありません。"), QStringLiteral("RIV2"), owner);
+        onEmpty->setFocus();
+        return false;
+    }
+    return Ui::confirm(QStringLiteral("印刷します。\r\nよろしいですか？"), QStringLiteral("RIV2"), owner);
+}
+
+void PreviewA4List(const QString &title, TPrinterOrientation orientation, const std::function<void(TplPrev &)> &draw)
+{
+    TplSetPrinter printer;
+    printer.GetPrinterInfo();
+    printer.SetPaperNumber(9);
+    printer.SetOrientation(orientation);
+    printer.CallSetting();
+    TplPrev prev;
+    prev.plSetPrinter = &printer;
+    prev.Title = title;
+    evalform::printDocument(prev, [&] { draw(prev); });
 }
 
 }  // namespace peoplekit

@@ -4,6 +4,7 @@
 // width, labelled rows, version colours of the histories.
 
 #include "db/Db.h"
+#include "print/plSetPrinter.h"
 #include "widgets/DBGridEx.h"
 
 #include <QColor>
@@ -11,9 +12,13 @@
 #include <QDate>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QDateEdit;
 class QFrame;
 class QGridLayout;
@@ -76,6 +81,20 @@ void ShrinkToFit(TplPrev &prev, const QString &text, int width, double start, do
 // write is reported and leaves no file; false then.
 bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &lines,
                   const QString &badCharsText = QStringLiteral("CSVファイルに出力できない文字が含まれています："));
+
+// The output screens (people and user lists) ------------------------------
+// The row 印刷 / CSV出力 / 閉じる at the right; 閉じる closes `form`.
+QHBoxLayout *OutputButtons(QDialog *form, QWidget *parent, QPushButton *&print, QPushButton *&csv, QPushButton *&close);
+// CSV出力: without rows the message and the focus to `onEmpty`; otherwise
+// the save dialog (`fileName`, `filter`), `write` and the message when written.
+void CsvOutput(QWidget *owner, bool any, QWidget *onEmpty, const QString &fileName, const QString &filter,
+               const std::function<bool(const QString &)> &write);
+// 印刷: without rows the message and the focus to `onEmpty`; otherwise the
+// question. True when to print.
+bool ConfirmPrint(QWidget *owner, bool any, QWidget *onEmpty);
+// A4 in `orientation` on the default printer, then `draw` into the preview
+// titled `title` as evalform::printDocument does.
+void PreviewA4List(const QString &title, TPrinterOrientation orientation, const std::function<void(TplPrev &)> &draw);
 
 }  // namespace peoplekit
 

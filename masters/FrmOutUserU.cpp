@@ -1,11 +1,9 @@
 #include "FrmOutUserU.h"
 
 #include "CommonU.h"
-#include "EvalFormKit.h"
 #include "PeopleKit.h"
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
-#include "ui/Ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kRIV2 = QStringLiteral("RIV2");
 const QString kFont = QStringLiteral("ＭＳ Ｐ明朝");
 }
 
@@ -25,18 +22,9 @@ TFrmOutUser::TFrmOutUser(QWidget *owner) : TFrmOBaseDlg(owner)
     auto *root = new QVBoxLayout(pnlClient);
     root->addWidget(new QLabel(QStringLiteral("ユーザ情報を出力します。"), pnlClient));
     root->addStretch(1);
-    auto *bl = new QHBoxLayout;
-    bbtnPrint = obase::bottomButton(QStringLiteral("　印　刷"), "bbtnPrint", QString(), pnlClient);
-    bbtnCSV = obase::bottomButton(QStringLiteral(" CSV出力"), "bbtnCSV", QString(), pnlClient);
-    bbtnClose = obase::bottomButton(QStringLiteral(" 閉じる"), "bbtnClose", QString(), pnlClient);
-    bl->addStretch(1);
-    bl->addWidget(bbtnPrint);
-    bl->addWidget(bbtnCSV);
-    bl->addWidget(bbtnClose);
-    root->addLayout(bl);
+    root->addLayout(peoplekit::OutputButtons(this, pnlClient, bbtnPrint, bbtnCSV, bbtnClose));
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmOutUser::bbtnPrintClick);
     connect(bbtnCSV, &QPushButton::clicked, this, &TFrmOutUser::bbtnCSVClick);
-    connect(bbtnClose, &QPushButton::clicked, this, &QDialog::close);
     resize(420, 200);
 }
 
@@ -53,28 +41,14 @@ bool TFrmOutUser::WriteCsv(const QString &fileName)
 void TFrmOutUser::bbtnCSVClick()
 {
     CollectUserRows();
-    if (aryPrn.isEmpty()) {
-        Ui::info(QStringLiteral("CSV出力対象データがありません。"), kRIV2, this);
-        bbtnPrint->setFocus();
-        return;
-    }
-    const QString fn = Ui::saveFileName(this, QString(), QStringLiteral("ユーザ情報CSV.csv"),
-                                        QStringLiteral("ユーザ情報CSV (*.csv)"));
-    if (fn.isEmpty())
-        return;
-    if (WriteCsv(fn))
-        Ui::info(QStringLiteral("正常に出力しました。"), kRIV2, this);
+    peoplekit::CsvOutput(this, !aryPrn.isEmpty(), bbtnPrint, QStringLiteral("ユーザ情報CSV.csv"),
+                         QStringLiteral("ユーザ情報CSV (*.csv)"), [this](const QString &fn) { return WriteCsv(fn); });
 }
 
 void TFrmOutUser::bbtnPrintClick()
 {
     CollectUserRows();
-    if (aryPrn.isEmpty()) {
-        Ui::info(QStringLiteral("印刷対象データがありません。"), kRIV2, this);
-        bbtnPrint->setFocus();
-        return;
-    }
-    if (!Ui::confirm(QStringLiteral("印刷します。\r\nよろしいですか？"), kRIV2, this))
+    if (!peoplekit::ConfirmPrint(this, !aryPrn.isEmpty(), bbtnPrint))
         return;
     sdate = GetServerNow();
     PrintList();
@@ -103,17 +77,7 @@ void TFrmOutUser::PrintPageHeader(TplPrev &prev, int page)
 
 void TFrmOutUser::PrintList()
 {
-    TplSetPrinter printer;
-    printer.GetPrinterInfo();
-    printer.SetPaperNumber(9);
-    printer.SetOrientation(poPortrait);
-    printer.CallSetting();
-    TplPrev prev;
-    prev.plSetPrinter = &printer;
-    prev.Title = QStringLiteral("ユーザ情報一覧");
-    {
-        evalform::WaitCursor wait;
-        prev.BeginDoc();
+    peoplekit::PreviewA4List(QStringLiteral("ユーザ情報一覧"), poPortrait, [this](TplPrev &prev) {
         int page = 1;
         PrintPageHeader(prev, page);
         int line = 0;
@@ -136,7 +100,5 @@ void TFrmOutUser::PrintList()
             prev.Line(140, 1950, y + 60, y + 60);
             ++line;
         }
-        prev.EndDoc();
-    }
-    prev.ShowModal();
+    });
 }

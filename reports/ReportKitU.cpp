@@ -4,6 +4,7 @@
 #include "CommonU.h"
 #include "ErrorTextU.h"
 #include "EvalFormKit.h"
+#include "PrintDocU.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"
 
@@ -612,23 +613,7 @@ double FitFontSize(TplPrev &prev, const QString &text, int width, double start, 
     return size;
 }
 
-void PrintDocument(TplPrev &prev, const std::function<void()> &draw)
-{
-    std::exception_ptr failure;
-    {
-        evalform::WaitCursor wait;
-        prev.BeginDoc();
-        try {
-            draw();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        prev.EndDoc();
-    }
-    prev.ShowModal();
-    if (failure)
-        std::rethrow_exception(failure);
-}
+void PrintDocument(TplPrev &prev, const std::function<void()> &draw) { evalform::printDocument(prev, draw); }
 
 bool RunWithHourglass(QWidget *parent, const QString &caption, const std::function<void()> &run,
                       const QString &failMessage)
