@@ -45,8 +45,7 @@ QVector<TMonthRow> ComputeMonthRows(db::Connection &conn, const TMonthScope &sco
     q.add(QStringLiteral(", TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD') AS \"EDAY\""));
     q.add(QStringLiteral(", TO_CHAR(N.\"NYUDTM\", 'YYYY-MM-DD') AS \"ADAY\""));
     q.add(QStringLiteral(", TO_CHAR(T.\"TAIDTM\", 'YYYY-MM-DD') AS \"ZDAY\""));
-    q.add(QStringLiteral(", I.\"INPKNO\", CAST(TO_CHAR(I.\"NDTM\", 'DD') AS integer) AS \"IDAY\""));
-    q.add(QStringLiteral(", I.\"ACTKBN\", I.\"GAI\", I.\"EFKFLG\""));
+    q.add(QStringLiteral(", I.\"EVALS\""));
     q.add(QStringLiteral(" FROM \"RIV2\".\"D_NTDATA\" D"));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = D.\"NNTKNO\" AND N.\"NKBN\" = 1"
                          " AND N.\"NYUKBN\" = 1"));
@@ -54,10 +53,19 @@ QVector<TMonthRow> ComputeMonthRows(db::Connection &conn, const TMonthScope &sco
     q.add(QStringLiteral(" LEFT JOIN LATERAL (SELECT X.\"TAIDTM\" FROM \"RIV2\".\"D_NTDATA\" X"
                          " WHERE X.\"NNTKNO\" = D.\"NNTKNO\" AND X.\"NKBN\" = 1 AND X.\"TAIKBN\" = 1"
                          " ORDER BY X.\"TAIDTM\" DESC NULLS LAST LIMIT 1) T ON TRUE"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_INPDT\" I ON I.\"NTKNO\" = D.\"NTKNO\" AND I.\"NKBN\" = 1"
-                         " AND I.\"NDTM\" BETWEEN TO_TIMESTAMP(:FDTM, 'YYYY-MM-DD HH24:MI:SS')"
-                         " AND TO_TIMESTAMP(:LDTM, 'YYYY-MM-DD HH24:MI:SS')"));
+    // The stretch's evaluations of the month as one array of rows
+    // {day of month, ACTKBN, GAI, EFKFLG}, by number: one result row a stretch.
+    q.add(QStringLiteral(" LEFT JOIN LATERAL (SELECT ARRAY_AGG(ARRAY[CAST(TO_CHAR(E.\"NDTM\", 'DD') AS integer),"
+                         " COALESCE(E.\"ACTKBN\", 0), COALESCE(E.\"GAI\", 0), COALESCE(E.\"EFKFLG\", 0)]"
+                         " ORDER BY E.\"INPKNO\") AS \"EVALS\" FROM \"RIV2\".\"D_INPDT\" E"
+                         " WHERE E.\"NTKNO\" = D.\"NTKNO\" AND E.\"NKBN\" = 1 AND E.\"INPKNO\" > 0"
+                         " AND E.\"NDTM\" BETWEEN TO_TIMESTAMP(:FDTM, 'YYYY-MM-DD HH24:MI:SS')"
+                         " AND TO_TIMESTAMP(:LDTM, 'YYYY-MM-DD HH24:MI:SS')) I ON TRUE"));
     q.add(QStringLiteral(" WHERE D.\"NKBN\" = 1"));
+    // The range lets the index on the start find the candidates; the day
+    // texts decide.
+    q.add(QStringLiteral("   AND D.\"NYUDTM\" < CAST(:LDAY AS date) + 1"
+                         " AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:FDAY AS date))"));
     q.add(QStringLiteral("   AND TO_CHAR(D.\"NYUDTM\", 'YYYY-MM-DD') <= :LDAY"));
     q.add(QStringLiteral("   AND COALESCE(TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD HH24:MI:SS'), '9999-12-31 23:59:59') >= :FDAY"));
     if (scope.hideExcluded)
@@ -83,14 +91,11 @@ QVector<TMonthRow> ComputeMonthRows(db::Connection &conn, const TMonthScope &sco
     const int iEDAY = d.fieldIndex(QStringLiteral("EDAY"));
     const int iADAY = d.fieldIndex(QStringLiteral("ADAY"));
     const int iZDAY = d.fieldIndex(QStringLiteral("ZDAY"));
-    const int iINPKNO = d.fieldIndex(QStringLiteral("INPKNO"));
-    const int iIDAY = d.fieldIndex(QStringLiteral("IDAY"));
-    const int iACTKBN = d.fieldIndex(QStringLiteral("ACTKBN"));
-    const int iGAI = d.fieldIndex(QStringLiteral("GAI"));
-    const int iEFKFLG = d.fieldIndex(QStringLiteral("EFKFLG"));
+    const int iEVALS = d.fieldIndex(QStringLiteral("EVALS"));
     const int n = L.day();
 
     QVector<TMonthRow> out;
+    out.reserve(d.rows.size());
     std::array<QVector<TDayEval>, 31> evals;
     auto finish = [&](TMonthRow &row) {
         for (int i = 0; i < n; ++i) {
@@ -124,10 +129,11 @@ QVector<TMonthRow> ComputeMonthRows(db::Connection &conn, const TMonthScope &sco
             }
             out.push_back(row);
         }
-        if (v[iINPKNO].toInt() > 0) {
-            const int day = v[iIDAY].toInt();
+        const QVector<int> e = db::intArrayValues(v[iEVALS].toString());
+        for (int k = 0; k + 3 < e.size(); k += 4) {
+            const int day = e[k];
             if (day >= 1 && day <= n)
-                evals[day - 1].push_back({v[iACTKBN].toInt(), v[iGAI].toInt(), v[iEFKFLG].toInt()});
+                evals[day - 1].push_back({e[k + 1], e[k + 2], e[k + 3]});
         }
     }
     if (!out.isEmpty())

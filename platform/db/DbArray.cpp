@@ -55,4 +55,22 @@ QString arrayLiteral(const QStringList &values)
     return s;
 }
 
+QVector<int> intArrayValues(const QString &text)
+{
+    QVector<int> out;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch == QLatin1Char(',') || ch == QLatin1Char('}')) {
+            // An element ends; NULL (no number) reads as 0.
+            if (start >= 0)
+                out << QStringView(text).mid(start, i - start).trimmed().toInt();
+            start = -1;
+        } else if (start < 0 && ch != QLatin1Char('{') && !ch.isSpace()) {
+            start = i;
+        }
+    }
+    return out;
+}
+
 }  // namespace db

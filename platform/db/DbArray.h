@@ -14,4 +14,9 @@ QString arrayLiteral(const QVector<int> &values);
 // Each text quoted; a null QString becomes NULL.
 QString arrayLiteral(const QStringList &values);
 
+// The integers of an integer array read back as text ("{1,2}"; a nested
+// "{{1,2},{3,4}}" row by row), in order; NULL reads as 0, an empty or null
+// value gives none.
+QVector<int> intArrayValues(const QString &text);
+
 }  // namespace db

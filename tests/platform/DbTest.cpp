@@ -1,4 +1,5 @@
 #include "PgHarness.h"
+#include "db/DbArray.h"
 
 #include <gtest/gtest.h>
 
@@ -161,4 +162,28 @@ TEST_F(DatabaseLayer, TransactionStateIsTheServerSessionsOwn)
     EXPECT_TRUE(conn().inTransaction());
     exec(QStringLiteral("ROLLBACK"));
     EXPECT_FALSE(conn().inTransaction());
+}
+
+// Integer arrays as the server sends them back, flat and nested, read into
+// their numbers in order.
+TEST_F(DatabaseLayer, IntegerArraysReadBackInOrder)
+{
+    const struct {
+        const char *name;
+        const char *sql;
+        QVector<int> values;
+    } cases[] = {
+        {"flat", "SELECT ARRAY[3, -12, 0]", {3, -12, 0}},
+        {"nested rows", "SELECT ARRAY[ARRAY[1, 2], ARRAY[30, 4]]", {1, 2, 30, 4}},
+        {"aggregated rows", "SELECT ARRAY_AGG(ARRAY[\"K\", \"K\" * 10] ORDER BY \"K\") FROM \"RIV2\".\"T_LAYER\"",
+         {1, 10, 2, 20, 3, 30}},
+        {"null element", "SELECT ARRAY[5, NULL, 7]", {5, 0, 7}},
+        {"empty", "SELECT CAST('{}' AS integer[])", {}},
+        {"no rows aggregated", "SELECT ARRAY_AGG(\"K\") FROM \"RIV2\".\"T_LAYER\" WHERE \"K\" < 0", {}},
+    };
+    for (const auto &c : cases) {
+        db::Query q(conn());
+        q.add(QString::fromLatin1(c.sql));
+        EXPECT_EQ(db::intArrayValues(q.open().rows.value(0).value(0).toString()), c.values) << c.name;
+    }
 }
