@@ -1,6 +1,7 @@
 #include "ByoSyukeiStore.h"
 
 #include "CommonU.h"
+#include "db/DbArray.h"
 #include "ReassignU.h"
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
@@ -170,11 +171,16 @@ bool LoadWardDays(db::Query &q, const TByoSyukeiCond &c, int stayKind, int itemK
 
 TByoSyukeiRow *TWardDayFrame::row(TByoSyukeiResult &r, int BYOCD, const QString &day) const
 {
+    return row(r, BYOCD, dayIndex.value(day, -1));
+}
+
+TByoSyukeiRow *TWardDayFrame::row(TByoSyukeiResult &r, int BYOCD, int day) const
+{
     const int w = wardIndex.value(BYOCD, -1);
-    const int d = dayIndex.value(day, -1);
-    if (w < 0 || d < 0 || !rowIndex[w].contains(d))
+    if (w < 0 || day < 0)
         return nullptr;
-    return &r.wards[w].rows[rowIndex[w].value(d)];
+    const auto it = rowIndex[w].constFind(day);
+    return it == rowIndex[w].cend() ? nullptr : &r.wards[w].rows[it.value()];
 }
 
 bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &out)
@@ -185,23 +191,34 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     if (!LoadWardDays(q, c, c.BKSYU, c.BKSYU, rule, out, frame))
         return false;
 
-    // Valid evaluations and placeholders of the period, one query.
+    // Valid evaluations and placeholders of the period, one query. A ward's
+    // year is tens of thousands of rows: the day comes as its index in the
+    // period and the 50 item values as one array, so that each row is a few
+    // fields to read instead of sixty.
     out.kijun = GetKijun(c.BKSYU, c.from.startOfDay());
+    QStringList items;
+    for (int i = 1; i <= 15; ++i)
+        items << QStringLiteral("D.\"%1\"").arg(col("A", i));
+    for (int i = 1; i <= 13; ++i)
+        items << QStringLiteral("D.\"%1\"").arg(col("B", i));
+    for (int i = 1; i <= 9; ++i)
+        items << QStringLiteral("D.\"%1\"").arg(col("C", i));
+    for (int i = 1; i <= 13; ++i)
+        items << QStringLiteral("U.\"%1\"").arg(col("U", i));
     q.clear();
-    q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"GAI\", D.\"A01\", D.\"A02\", D.\"A03\", D.\"A04\", D.\"A05\", D.\"A06\", D.\"A07\", D.\"A08\", D.\"A09\", D.\"A10\", D.\"A11\", D.\"A12\", D.\"A13\", D.\"A14\", D.\"A15\""));
-    q.add(QStringLiteral(" , D.\"B01\", D.\"B02\", D.\"B03\", D.\"B04\", D.\"B05\", D.\"B06\", D.\"B07\", D.\"B08\", D.\"B09\", D.\"B10\", D.\"B11\", D.\"B12\", D.\"B13\""));
-    q.add(QStringLiteral(" , D.\"C01\", D.\"C02\", D.\"C03\", D.\"C04\", D.\"C05\", D.\"C06\", D.\"C07\", D.\"C08\", D.\"C09\""));
-    q.add(QStringLiteral(" ,U.\"U01\",U.\"U02\",U.\"U03\",U.\"U04\",U.\"U05\",U.\"U06\",U.\"U07\",U.\"U08\",U.\"U09\",U.\"U10\",U.\"U11\",U.\"U12\",U.\"U13\""));
-    q.add(QStringLiteral(" , TO_CHAR(D.\"NDTM\",'YYYY-MM-DD') AS NDTE, N.\"BYOCD\" AS NBYOCD"));
+    q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"GAI\", N.\"BYOCD\" AS NBYOCD"));
+    q.add(QStringLiteral(" , CAST(D.\"NDTM\" AS date) - CAST(:FDTE AS date) AS DIX"));
+    q.add(QStringLiteral(" , ARRAY[%1] AS ITEMS").arg(items.join(QStringLiteral(", "))));
     q.SQL << stretchDayColumns(QStringLiteral("N"), QStringLiteral("I"));
     q.SQL << rpt::SameDayStayColumn(QStringLiteral("D"), QStringLiteral("N"));
     q.add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\" D"));
     q.add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
     q.add(QStringLiteral("  LEFT JOIN \"RIV2\".\"D_NTDATA\" I ON N.\"NNTKNO\" = I.\"NTKNO\" AND I.\"NKBN\" = 1"));
     q.SQL << CurrentA06SubItemJoin(QStringLiteral("D"), QStringLiteral("U"));
-    q.add(QStringLiteral(" WHERE D.\"NDTM\" >= CAST(:FDTE AS timestamptz) - INTERVAL '1 day'"));
-    q.add(QStringLiteral("   AND D.\"NDTM\" < CAST(:TDTE AS timestamptz) + INTERVAL '2 day'"));
-    q.add(QStringLiteral("   AND TO_CHAR(D.\"NDTM\",'YYYY-MM-DD') BETWEEN :FDTE AND :TDTE"));
+    // The period's days as a range on NDTM: midnight to midnight in the
+    // session's zone, the zone its day is read in.
+    q.add(QStringLiteral(" WHERE D.\"NDTM\" >= CAST(:FDTE AS date)"));
+    q.add(QStringLiteral("   AND D.\"NDTM\" < CAST(:TDTE AS date) + 1"));
     q.add(QStringLiteral("   AND D.\"BKSYU\" = :BKSYU"));
     q.add(QStringLiteral("   AND D.\"NKBN\" = 1"));
     // Only stretches of the kind: the numerator stays inside the patient-days.
@@ -211,38 +228,36 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     q.setStr(QStringLiteral("FDTE"), fdte, 10);
     q.setStr(QStringLiteral("TDTE"), tdte, 10);
     q.add(wherePatientConditions(c, q, QStringLiteral("N")));
-    q.add(QStringLiteral(" ORDER BY D.\"NDTM\", D.\"INPKNO\""));
     db::Dataset &e = q.open();
 
+    const QStringList days = rpt::DaysOf(c.from, c.to);
     const bool bonusSum = out.FKptn > 5 && (c.BKSYU == 0 || c.BKSYU == 3);
-    QSet<QPair<int, QString>> leaveTaken;
-    // Field positions read once: a year holds tens of thousands of rows.
-    int ia[15], ib[13], ic[9], iu[13];
-    for (int i = 0; i < 15; ++i)
-        ia[i] = e.fieldIndex(col("A", i + 1));
-    for (int i = 0; i < 13; ++i)
-        ib[i] = e.fieldIndex(col("B", i + 1));
-    for (int i = 0; i < 9; ++i)
-        ic[i] = e.fieldIndex(col("C", i + 1));
-    for (int i = 0; i < 13; ++i)
-        iu[i] = e.fieldIndex(col("U", i + 1));
-    const int iDay = e.fieldIndex(QStringLiteral("NDTE")), iWard = e.fieldIndex(QStringLiteral("NBYOCD"));
-    const int iGai = e.fieldIndex(QStringLiteral("GAI"));
-    for (e.first(); !e.eof(); e.next()) {
-        const QVector<QVariant> &rowv = e.rows[e.recNo()];
-        const QString day = rowv[iDay].toString();
-        TByoSyukeiRow *rp = frame.row(out, rowv[iWard].toInt(), day);
+    QSet<QPair<int, int>> leaveTaken;
+    // Field positions read once.
+    const int iNtkno = e.fieldIndex(QStringLiteral("NTKNO")), iGai = e.fieldIndex(QStringLiteral("GAI"));
+    const int iWard = e.fieldIndex(QStringLiteral("NBYOCD")), iDay = e.fieldIndex(QStringLiteral("DIX"));
+    const int iItems = e.fieldIndex(QStringLiteral("ITEMS")), iSame = e.fieldIndex(QStringLiteral("SAMEDAYNTKNO"));
+    const int iNyu = e.fieldIndex(QStringLiteral("NYUDTE")), iTai = e.fieldIndex(QStringLiteral("TAIDTE"));
+    const int iTaikbn = e.fieldIndex(QStringLiteral("STAIKBN")), iAdm = e.fieldIndex(QStringLiteral("ADMDTE"));
+    for (const QVector<QVariant> &rowv : e.rows) {
+        const int dix = rowv[iDay].toInt();
+        TByoSyukeiRow *rp = frame.row(out, rowv[iWard].toInt(), dix);
         if (!rp)
             continue;
         TByoSyukeiRow &r = *rp;
-        const int NTKNO = e.asInt(QStringLiteral("NTKNO"));
-        const rpt::TStretchDays s = stretchDaysOf(e);
+        const QString &day = days[dix];
+        const int NTKNO = rowv[iNtkno].toInt();
+        rpt::TStretchDays s;
+        s.NYUDTE = rowv[iNyu].toString();
+        s.TAIDTE = rowv[iTai].toString();
+        s.TAIKBN = rowv[iTaikbn].toInt();
+        s.ADMDTE = rowv[iAdm].toString();
         if (rowv[iGai].toInt() != 0) {
             // A leave day comes off only where the stretch-day was counted.
-            const int same = e.isNull(QStringLiteral("SAMEDAYNTKNO")) ? 0 : e.asInt(QStringLiteral("SAMEDAYNTKNO"));
+            const int same = rowv[iSame].isNull() ? 0 : rowv[iSame].toInt();
             if (rpt::IsPatientDay(s, day, rule) && rpt::LeaveTakesDayOff(same, NTKNO) &&
-                !leaveTaken.contains({NTKNO, day})) {
-                leaveTaken.insert({NTKNO, day});
+                !leaveTaken.contains({NTKNO, dix})) {
+                leaveTaken.insert({NTKNO, dix});
                 --r.NOBE;
             }
             continue;
@@ -253,18 +268,17 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
                              (rule == rpt::TLeaveDayRule::SameDay && rpt::LeavingDayCounts(s, rule));
         if (!counted)
             continue;
+        // NULL items (no sub-item row) read as 0.
+        QVector<int> v = db::intArrayValues(rowv[iItems].toString());
+        v.resize(15 + 13 + 9 + 13);
         std::array<int, 15> A{};
         std::array<int, 13> B{};
         std::array<int, 9> C{};
         std::array<int, 13> U{};
-        for (int i = 0; i < 15; ++i)
-            A[i] = rowv[ia[i]].toInt();
-        for (int i = 0; i < 13; ++i)
-            B[i] = rowv[ib[i]].toInt();
-        for (int i = 0; i < 9; ++i)
-            C[i] = rowv[ic[i]].toInt();
-        for (int i = 0; i < 13; ++i)
-            U[i] = rowv[iu[i]].toInt();
+        std::copy_n(v.begin(), 15, A.begin());
+        std::copy_n(v.begin() + 15, 13, B.begin());
+        std::copy_n(v.begin() + 28, 9, C.begin());
+        std::copy_n(v.begin() + 37, 13, U.begin());
         for (int i = 0; i < 15; ++i)
             r.A[i] += A[i];
         for (int i = 0; i < 13; ++i)
@@ -275,13 +289,13 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
         if (bonusSum && A[5] > 0 && U[0] + U[2] + U[6] + U[7] + U[8] + U[9] + U[10] > 0)
             r.A[5] += 1;
         TJudgeResult j;
-        std::array<int, 15> Acopy = A;
-        JudgeCriteria(out.FKptn, c.BKSYU, Acopy, B, C, U, out.kijun, j);
+        JudgeCriteria(out.FKptn, c.BKSYU, A, B, C, U, out.kijun, j);
         r.KIJO += j.Meets ? 1 : 0;
         r.KIJO1 += j.Crit1 ? 1 : 0;
         r.KIJO2 += j.Crit2 ? 1 : 0;
         r.BSUM += j.B;
     }
+    q.close();
     return true;
 }
 

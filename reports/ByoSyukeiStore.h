@@ -71,7 +71,10 @@ struct TWardDayFrame {
     QHash<QString, int> dayIndex;       // 'yyyy-MM-dd' -> day index
     // The row of a ward and day; nullptr when the ward had none that day.
     TByoSyukeiRow *row(TByoSyukeiResult &r, int BYOCD, const QString &day) const;
+    // The same by the day's index in the period.
+    TByoSyukeiRow *row(TByoSyukeiResult &r, int BYOCD, int day) const;
 };
+
 bool LoadWardDays(db::Query &q, const TByoSyukeiCond &c, int stayKind, int itemKind, rpt::TLeaveDayRule rule,
                   TByoSyukeiResult &out, TWardDayFrame &frame);
 // SQL condition lines of the stay filters (exclusion, ward, department) on

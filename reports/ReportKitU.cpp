@@ -379,19 +379,24 @@ TABfld LoadItemCounts(db::Query &q, int BKSYU, const QDate &day, bool withoutB)
 QHash<QString, TABfld> LoadItemCountsRange(db::Query &q, int BKSYU, const QDate &from, const QDate &to,
                                            bool withoutB)
 {
+    // Days compared as dates (the same order as their 'YYYY-MM-DD' texts),
+    // each item's validity turned into days once: a year meets every item
+    // row of the kind.
     q.clear();
-    q.add(QStringLiteral("SELECT G.\"DTE\""));
+    q.add(QStringLiteral("WITH H AS MATERIALIZED ("));
+    q.add(QStringLiteral("  SELECT \"AB\", CAST(\"YDTESTR\" AS date) AS \"SDAY\", CAST(\"YDTEEND\" AS date) AS \"EDAY\""));
+    q.add(QStringLiteral("    FROM \"RIV2\".\"M_HYONM\" WHERE \"BKSYU\" = :BKSYU"));
+    if (withoutB)
+        q.add(QStringLiteral("     AND \"AB\" != 1"));
+    q.add(QStringLiteral(")"));
+    q.add(QStringLiteral("SELECT TO_CHAR(G.\"DAY\", 'YYYY-MM-DD') AS \"DTE\""));
     q.add(QStringLiteral(" ,SUM(CASE WHEN H.\"AB\" = 0 THEN 1 ELSE 0 END) AS ACNT"));
     q.add(QStringLiteral(" ,SUM(CASE WHEN H.\"AB\" = 1 THEN 1 ELSE 0 END) AS BCNT"));
     q.add(QStringLiteral(" ,SUM(CASE WHEN H.\"AB\" = 2 THEN 1 ELSE 0 END) AS CCNT"));
-    q.add(QStringLiteral("  FROM (SELECT TO_CHAR(D, 'YYYY-MM-DD') AS \"DTE\""));
-    q.add(QStringLiteral("          FROM generate_series(CAST(:FDTE AS date), CAST(:TDTE AS date), INTERVAL '1 day') D) G"));
-    q.add(QStringLiteral("  LEFT JOIN \"RIV2\".\"M_HYONM\" H"));
-    q.add(QStringLiteral("    ON G.\"DTE\" BETWEEN TO_CHAR(H.\"YDTESTR\",'YYYY-MM-DD') AND TO_CHAR(H.\"YDTEEND\",'YYYY-MM-DD')"));
-    q.add(QStringLiteral("   AND H.\"BKSYU\" = :BKSYU"));
-    if (withoutB)
-        q.add(QStringLiteral("   AND H.\"AB\" != 1"));
-    q.add(QStringLiteral(" GROUP BY G.\"DTE\""));
+    q.add(QStringLiteral("  FROM (SELECT CAST(:FDTE AS date) + I AS \"DAY\""));
+    q.add(QStringLiteral("          FROM generate_series(0, CAST(:TDTE AS date) - CAST(:FDTE AS date)) I) G"));
+    q.add(QStringLiteral("  LEFT JOIN H ON G.\"DAY\" BETWEEN H.\"SDAY\" AND H.\"EDAY\""));
+    q.add(QStringLiteral(" GROUP BY G.\"DAY\""));
     q.setStr(QStringLiteral("FDTE"), DayText(from), 10);
     q.setStr(QStringLiteral("TDTE"), DayText(to), 10);
     q.setInt(QStringLiteral("BKSYU"), BKSYU);

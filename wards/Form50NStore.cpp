@@ -3,6 +3,7 @@
 #include "EvalRulesU.h"
 #include "ReportKitU.h"
 #include "WardSheetKit.h"
+#include "db/DbArray.h"
 #include "print/plPrev.h"
 
 namespace wards {
@@ -10,7 +11,28 @@ namespace wards {
 TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c)
 {
     TForm50NCounts n;
-    // Patient-days, the leaving day included; leave days come off below.
+    // Thresholds and revision of each day of the period, read once; the
+    // period falls into runs of days that share them.
+    const QVector<TDayKijun> rules = GetKijunOfDays(3, c.from, c.to);
+    QVector<int> runStart;  // day index where each run begins
+    for (int i = 0; i < rules.size(); ++i) {
+        const TDayKijun &a = rules[i];
+        if (i > 0) {
+            const TDayKijun &b = rules[i - 1];
+            if (a.Kptn == b.Kptn && a.Kijun.ATEN == b.Kijun.ATEN && a.Kijun.BTEN == b.Kijun.BTEN &&
+                a.Kijun.JOKEN == b.Kijun.JOKEN)
+                continue;
+        }
+        runStart << i;
+    }
+    if (runStart.isEmpty())
+        return n;
+
+    // One query: the patient-days (the leaving day included; leave days come
+    // off below) beside the period's adopted evaluations and placeholders,
+    // counted on the server by run of days and by the sums the judgement
+    // uses: a quarter holds thousands of evaluations but a few hundred such
+    // groups.
     q.clear();
     TStayDayFilter f;
     f.from = c.from;
@@ -21,24 +43,19 @@ TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c)
     f.last = TLastDay::Leaving;
     f.skipOuting = false;
     AddStayDays(q, f);
-    q.add(QStringLiteral("SELECT COUNT(*) AS \"N\" FROM SD"));
-    n.FintNYUSU = q.open().value(QStringLiteral("N")).toLongLong();
-
-    // The adopted evaluations and the placeholders of the period.
-    q.clear();
-    q.add(QStringLiteral("SELECT TO_CHAR(I.\"NDTM\", 'YYYY-MM-DD') AS \"DTE\", I.\"GAI\", I.\"ACTKBN\","));
+    q.add(QStringLiteral(", E AS (SELECT width_bucket(CAST(I.\"NDTM\" AS date) - CAST(:FROMR AS date), CAST(:RUNS AS integer[])) AS \"RUN\","));
+    q.add(QStringLiteral("  I.\"GAI\","));
     q.add(QStringLiteral("  I.\"A01\"+I.\"A02\"+I.\"A03\"+I.\"A04\"+I.\"A05\"+I.\"A06\"+I.\"A07\"+I.\"A08\"+I.\"A09\"+I.\"A10\""
                          "+I.\"A11\"+I.\"A12\"+I.\"A13\"+I.\"A14\"+I.\"A15\" AS \"ASUM\","));
     q.add(QStringLiteral("  I.\"B01\"+I.\"B02\"+I.\"B03\"+I.\"B04\"+I.\"B05\"+I.\"B06\"+I.\"B07\"+I.\"B08\"+I.\"B09\"+I.\"B10\""
                          "+I.\"B11\"+I.\"B12\"+I.\"B13\" AS \"BSUM\","));
     q.add(QStringLiteral("  I.\"C01\"+I.\"C02\"+I.\"C03\"+I.\"C04\"+I.\"C05\"+I.\"C06\"+I.\"C07\"+I.\"C08\"+I.\"C09\" AS \"CSUM\","));
-    q.add(QStringLiteral("  CASE WHEN I.\"B06\" > 0 OR I.\"B07\" > 0 THEN 1 ELSE 0 END AS \"B67\""));
+    q.add(QStringLiteral("  CASE WHEN I.\"B06\" > 0 OR I.\"B07\" > 0 THEN 1 ELSE 0 END AS \"B67\", COUNT(*) AS \"N\""));
     q.add(QStringLiteral("FROM \"RIV2\".\"D_INPDT\" I"));
     q.add(QStringLiteral("LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = I.\"NTKNO\" AND N.\"NKBN\" = 1"));
     q.add(QStringLiteral("WHERE I.\"NKBN\" = 1 AND I.\"BKSYU\" = 3 AND (I.\"ACTKBN\" = 1 OR I.\"GAI\" = 1)"));
-    q.add(QStringLiteral("  AND TO_CHAR(I.\"NDTM\", 'YYYY-MM-DD') BETWEEN :FROMD AND :TOD"));
-    // The same days as a range on NDTM (the session's zone, as the text test),
-    // so that the index on NDTM finds the period's rows.
+    // The period's days as a range on NDTM: midnight to midnight in the
+    // session's zone, the zone its day is read in above.
     q.add(QStringLiteral("  AND I.\"NDTM\" >= CAST(:FROMR AS date) AND I.\"NDTM\" < CAST(:TOR AS date) + 1"));
     if (!c.withExcluded)
         q.add(QStringLiteral("  AND N.\"JOGAI\" = 0"));
@@ -46,33 +63,40 @@ TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c)
         q.add(QStringLiteral("  AND N.\"BYOCD\" = :BYOCD"));
         q.setInt(QStringLiteral("BYOCD"), c.BYOCD);
     }
-    q.setStr(QStringLiteral("FROMD"), rpt::DayText(c.from));
-    q.setStr(QStringLiteral("TOD"), rpt::DayText(c.to));
+    q.add(QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6)"));
+    // The patient-days on every row; one row of nulls when no evaluation.
+    q.add(QStringLiteral("SELECT X.\"NYU\", E.* FROM"));
+    q.add(QStringLiteral("  (SELECT COALESCE(SUM(GREATEST(\"LASTD\" - \"FIRSTD\" + 1, 0)), 0) AS \"NYU\" FROM SR) X"));
+    q.add(QStringLiteral("  LEFT JOIN E ON TRUE"));
     q.setStr(QStringLiteral("FROMR"), rpt::DayText(c.from));
     q.setStr(QStringLiteral("TOR"), rpt::DayText(c.to));
+    q.setStr(QStringLiteral("RUNS"), db::arrayLiteral(runStart));
     db::Dataset rows = q.open();
     q.close();
 
-    // Thresholds and revision of each day of the period, read once.
-    const QVector<TDayKijun> rules = GetKijunOfDays(3, c.from, c.to);
+    if (!rows.isEmpty())
+        n.FintNYUSU = rows.value(0, QStringLiteral("NYU")).toLongLong();
     for (rows.first(); !rows.eof(); rows.next()) {
+        if (rows.isNull(QStringLiteral("RUN")))
+            continue;
+        const qint64 count = rows.asInt(QStringLiteral("N"));
         if (rows.asInt(QStringLiteral("GAI")) == 1) {
-            --n.FintNYUSU;  // an overnight-leave day is no patient-day
+            n.FintNYUSU -= count;  // an overnight-leave day is no patient-day
             continue;
         }
-        const qint64 at = c.from.daysTo(QDate::fromString(rows.asStr(QStringLiteral("DTE")), Qt::ISODate));
-        if (at < 0 || at >= rules.size())
+        const int run = rows.asInt(QStringLiteral("RUN"));
+        if (run < 1 || run > runStart.size())
             continue;
-        const TDayKijun &it = rules[at];
+        const TDayKijun &it = rules[runStart[run - 1]];
         const int A = rows.asInt(QStringLiteral("ASUM"));
         const int B = rows.asInt(QStringLiteral("BSUM"));
         const int C = rows.asInt(QStringLiteral("CSUM"));
         const TKijun &k = it.Kijun;
         const bool base = k.JOKEN != 0 ? (A >= k.ATEN || B >= k.BTEN) : (A >= k.ATEN && B >= k.BTEN);
         if (base || (it.Kptn > 1 && JudgeExtraCriteria(it.Kptn, 3, A, B, C, 0)))
-            ++n.FintOVSU;
+            n.FintOVSU += count;
         if (c.FCKBDSP == 1 && rows.asInt(QStringLiteral("B67")) == 1)
-            ++n.FintBSU;
+            n.FintBSU += count;
     }
     return n;
 }

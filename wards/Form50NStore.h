@@ -23,9 +23,9 @@ struct TForm50NCounts {
     qint64 FintBSU = 0;
 };
 
-// One query for the patient-days and one for the period's adopted
-// evaluations and placeholders; each day judged with the thresholds and
-// revision index of that day (read once for the period).
+// One query for the patient-days and the period's adopted evaluations and
+// placeholders, counted on the server by their sums; each day judged with
+// the thresholds and revision index of that day (read once for the period).
 TForm50NCounts CountCommunityCareDays(db::Query &q, const TForm50NCond &c);
 
 void DrawForm50Admissions(TplPrev &p, const TForm50NCounts &n, const TForm50NCond &c);

@@ -35,24 +35,26 @@ void AddStayDays(db::Query &q, const TStayDayFilter &f)
     q.add(QStringLiteral("  WHERE \"NKBN\" = 1 AND \"GAI\" = 1 AND CAST(\"NDTM\" AS date) BETWEEN CAST(:FROMD AS date) AND CAST(:TOD AS date)"));
     // The same days as a range the index on NDTM can serve.
     q.add(QStringLiteral("    AND \"NDTM\" >= CAST(:FROMD AS date) AND \"NDTM\" < CAST(:TOD AS date) + 1),"));
-    q.add(QStringLiteral("SD AS (SELECT S.\"DTE\", D.* FROM S"));
-    q.add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" D ON D.\"NKBN\" = 1 AND D.\"BKSYU\" = :SDKIND"));
-    q.add(QStringLiteral("   AND S.\"DTE\" >= CAST(D.\"NYUDTM\" AS date)"));
-    q.add(QStringLiteral("   AND (D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL OR S.\"DTE\" <= %1)").arg(last));
-    // Only rows that touch the period meet the days (every last day above is
-    // on or before the day of TAIDTM).
+    // Each stay row with the first and the last day it counts inside the
+    // period; only rows that touch the period (every last day above is on or
+    // before the day of TAIDTM).
+    q.add(QStringLiteral("SR AS (SELECT D.*, GREATEST(CAST(D.\"NYUDTM\" AS date), CAST(:FROMD AS date)) AS \"FIRSTD\","));
+    q.add(QStringLiteral("  CASE WHEN D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL THEN CAST(:TOD AS date)"));
+    q.add(QStringLiteral("       ELSE LEAST(%1, CAST(:TOD AS date)) END AS \"LASTD\"").arg(last));
+    q.add(QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\" D WHERE D.\"NKBN\" = 1 AND D.\"BKSYU\" = :SDKIND"));
     q.add(QStringLiteral("   AND D.\"NYUDTM\" < CAST(:TOD AS date) + 1"));
     q.add(QStringLiteral("   AND (D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:FROMD AS date))"));
-    if (f.skipOuting)
-        q.add(QStringLiteral("  LEFT JOIN P ON P.\"NTKNO\" = D.\"NTKNO\" AND P.\"DTE\" = S.\"DTE\" WHERE P.\"NTKNO\" IS NULL"));
-    else
-        q.add(QStringLiteral("  WHERE TRUE"));
     if (!f.withExcluded)
-        q.add(QStringLiteral("  AND D.\"JOGAI\" = 0"));
+        q.add(QStringLiteral("   AND D.\"JOGAI\" = 0"));
     if (f.BYOCD != 0) {
-        q.add(QStringLiteral("  AND D.\"BYOCD\" = :SDBYOCD"));
+        q.add(QStringLiteral("   AND D.\"BYOCD\" = :SDBYOCD"));
         q.setInt(QStringLiteral("SDBYOCD"), f.BYOCD);
     }
+    q.add(QStringLiteral("),"));
+    q.add(QStringLiteral("SD AS (SELECT S.\"DTE\", SR.* FROM S"));
+    q.add(QStringLiteral("  JOIN SR ON S.\"DTE\" BETWEEN SR.\"FIRSTD\" AND SR.\"LASTD\""));
+    if (f.skipOuting)
+        q.add(QStringLiteral("  LEFT JOIN P ON P.\"NTKNO\" = SR.\"NTKNO\" AND P.\"DTE\" = S.\"DTE\" WHERE P.\"NTKNO\" IS NULL"));
     q.add(QStringLiteral(")"));
     q.setStr(QStringLiteral("FROMD"), rpt::DayText(f.from));
     q.setStr(QStringLiteral("TOD"), rpt::DayText(f.to));

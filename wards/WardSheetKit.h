@@ -45,8 +45,12 @@ struct TStayDayFilter {
     bool skipOuting = true;     // a current outing placeholder takes the day off
 };
 // Adds "WITH ... SD AS (...)" to `q`: SD holds one row per patient-day of
-// the period, the day "DTE" (date) followed by every column of the stay row.
-// The caller goes on with "SELECT ... FROM SD ...".
+// the period, the day "DTE" (date) followed by every column of the stay row
+// and its "FIRSTD" and "LASTD" below. SR holds each stay row that touches the
+// period with the first and the last day it counts there ("FIRSTD",
+// "LASTD"; none when the last is before the first); without skipOuting its
+// days are SD's, so SR counts them without a row per day.
+// The caller goes on with "SELECT ... FROM SD ..." (or SR).
 void AddStayDays(db::Query &q, const TStayDayFilter &f);
 
 // The first and the last adopted kind-4 evaluation (GAI 0) of stay chains,

@@ -281,6 +281,40 @@ TEST_F(SummaryTest, WardsInFirstMetOrder)
     EXPECT_EQ(r.wards[1].rows.size(), 26);
 }
 
+// The item numbers of every day of a period: the shipped lists change on
+// 2022-10-01 (A 8 -> 7), the last day of a list included; community care
+// without its B items.
+TEST_F(SummaryTest, ItemCountsOfEveryDayAcrossAListChange)
+{
+    struct Case {
+        const char *name;
+        int kind;
+        bool withoutB;
+        const char *day;
+        int A, B, C;
+    };
+    const Case cases[] = {
+        {"general, older list", 0, false, "2022-09-29", 8, 11, 9},
+        {"general, last day of the older list", 0, false, "2022-09-30", 8, 11, 9},
+        {"general, first day of the newer list", 0, false, "2022-10-01", 7, 11, 9},
+        {"general, newer list", 0, false, "2022-10-02", 7, 11, 9},
+        {"community care without B, older", 3, true, "2022-09-30", 8, 0, 9},
+        {"community care without B, newer", 3, true, "2022-10-01", 7, 0, 9},
+    };
+    db::Query q(conn());
+    for (const Case &c : cases) {
+        const QHash<QString, rpt::TABfld> counts =
+            rpt::LoadItemCountsRange(q, c.kind, QDate(2022, 9, 29), QDate(2022, 10, 2), c.withoutB);
+        EXPECT_EQ(counts.size(), 4) << c.name;
+        ASSERT_TRUE(counts.contains(QString::fromLatin1(c.day))) << c.name;
+        const rpt::TABfld t = counts.value(QString::fromLatin1(c.day));
+        EXPECT_EQ(t.Acnt, c.A) << c.name;
+        EXPECT_EQ(t.Bcnt, c.B) << c.name;
+        EXPECT_EQ(t.Ccnt, c.C) << c.name;
+    }
+    EXPECT_TRUE(rpt::LoadItemCountsRange(q, 0, QDate(2022, 10, 2), QDate(2022, 10, 1), false).isEmpty());
+}
+
 // A month and a year cost the same number of statements.
 TEST_F(SummaryTest, StatementsDoNotGrowWithThePeriod)
 {

@@ -230,11 +230,14 @@ TEST_F(FormsTest, Form50AdmissionsJudgesEachDayWithItsOwnRevision)
         const char *name;
         bool excluded;
         int FCKBDSP;
+        int ward;
         qint64 nyu, ov, b;
     } cases[] = {
-        {"plain", false, 0, 6, 3, 0},
-        {"B06/B07 row", false, 1, 6, 3, 2},
-        {"excluded too", true, 1, 10, 4, 2},
+        {"plain", false, 0, 0, 6, 3, 0},
+        {"B06/B07 row", false, 1, 0, 6, 3, 2},
+        {"excluded too", true, 1, 0, 10, 4, 2},
+        {"its ward", false, 1, 2, 6, 3, 2},
+        {"another ward", true, 1, 3, 0, 0, 0},
     };
     for (const Case &c : cases) {
         db::Query q(conn());
@@ -243,6 +246,7 @@ TEST_F(FormsTest, Form50AdmissionsJudgesEachDayWithItsOwnRevision)
         cond.to = d("2016-10-02");
         cond.withExcluded = c.excluded;
         cond.FCKBDSP = c.FCKBDSP;
+        cond.BYOCD = c.ward;
         const wards::TForm50NCounts n = wards::CountCommunityCareDays(q, cond);
         EXPECT_EQ(n.FintNYUSU, c.nyu) << c.name;
         EXPECT_EQ(n.FintOVSU, c.ov) << c.name;
@@ -266,6 +270,33 @@ TEST_F(FormsTest, Form50AdmissionsJudgesEachDayWithItsOwnRevision)
         EXPECT_EQ(p.texts().join(QString()).contains(QStringLiteral("診療・療養上の指示が通じる又は危険行動に該当する患者の延べ数")),
                   dsp == 1)
             << dsp;
+    }
+}
+
+// A day with patient-days and no evaluation, and a period before any stay.
+TEST_F(FormsTest, Form50AdmissionsWithoutEvaluations)
+{
+    patient(1, QStringLiteral("か1"), QStringLiteral("患1"));
+    stay(Stay(1, 1, "2024-06-03 10:00").kind(3).at(2, 201).entry().ends("2024-06-05 11:00", 1).exit());
+    struct Case {
+        const char *name;
+        const char *from, *to;
+        qint64 nyu;
+    } cases[] = {
+        {"whole stay, leaving day included", "2024-06-01", "2024-06-30", 3},
+        {"one day", "2024-06-04", "2024-06-04", 1},
+        {"before the stay", "2024-05-01", "2024-05-31", 0},
+    };
+    for (const Case &c : cases) {
+        db::Query q(conn());
+        wards::TForm50NCond cond;
+        cond.from = d(c.from);
+        cond.to = d(c.to);
+        cond.FCKBDSP = 1;
+        const wards::TForm50NCounts n = wards::CountCommunityCareDays(q, cond);
+        EXPECT_EQ(n.FintNYUSU, c.nyu) << c.name;
+        EXPECT_EQ(n.FintOVSU, 0) << c.name;
+        EXPECT_EQ(n.FintBSU, 0) << c.name;
     }
 }
 
