@@ -37,6 +37,24 @@ QStringList stretchFilters(const TDayKanCond &c, db::Query &q, const QString &a)
     return l;
 }
 
+// Field positions of a result, looked up once by name.
+class TColumns {
+public:
+    TColumns(const db::Dataset &d, std::initializer_list<const char *> names)
+    {
+        for (const char *n : names) {
+            const int i = d.fieldIndex(QString::fromLatin1(n));
+            if (i < 0)
+                throw db::DbError(QStringLiteral("42703"), QStringLiteral("field not found: ") + QLatin1String(n));
+            m_index << i;
+        }
+    }
+    int operator[](int i) const { return m_index[i]; }
+
+private:
+    QVector<int> m_index;
+};
+
 }  // namespace
 
 QList<TDayStretchEvals> LoadDayStretches(db::Query &q, const TDayKanCond &c, bool withSubItems)
@@ -59,50 +77,81 @@ QList<TDayStretchEvals> LoadPeriodStretches(db::Query &q, const TDayKanCond &c, 
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_BYOTO\"  B ON D.\"BYOCD\" = B.\"BYOCD\""));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_ROOM\"   R ON D.\"BYOCD\" = R.\"BYOCD\" AND D.\"ROOMNO\" = R.\"ROOMNO\""));
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KA\"     K ON D.\"KACD\"  = K.\"KACD\""));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON (D.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0)"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NNTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
+    if (c.day == to) {
+        // A day lists at most the beds, and finding each stretch's patient and
+        // admission row by its key beats reading both tables whole (OFFSET 0
+        // keeps the look-ups per stretch).
+        q.add(QStringLiteral(" LEFT JOIN LATERAL (SELECT Z.\"KANA\", Z.\"NAME\" FROM \"RIV2\".\"M_KANJA\" Z"
+                             " WHERE Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0 OFFSET 0) Z ON TRUE"));
+        q.add(QStringLiteral(" LEFT JOIN LATERAL (SELECT N.\"NYUDTM\" FROM \"RIV2\".\"D_NTDATA\" N"
+                             " WHERE N.\"NTKNO\" = D.\"NNTKNO\" AND N.\"NKBN\" = 1 OFFSET 0) N ON TRUE"));
+    } else {
+        q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"M_KANJA\"  Z ON (D.\"ID\" = Z.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0)"));
+        q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NNTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
+    }
     q.add(QStringLiteral(" WHERE D.\"NKBN\"   = 1"));
+    // The range lets the index on the start find the candidates; the day
+    // texts decide.
+    q.add(QStringLiteral("   AND D.\"NYUDTM\" < CAST(:TDTE AS date) + 1"));
+    q.add(QStringLiteral("   AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:FDTE AS date))"));
     q.add(QStringLiteral("   AND TO_CHAR(D.\"NYUDTM\",'YYYY-MM-DD') <= :TDTE"));
     q.add(QStringLiteral("   AND (CASE WHEN D.\"TAIDTM\" IS NULL THEN '9999-12-31' ELSE TO_CHAR(D.\"TAIDTM\",'YYYY-MM-DD') END) >= :FDTE"));
     q.setStr(QStringLiteral("FDTE"), fdte, 10);
     q.setStr(QStringLiteral("TDTE"), tdte, 10);
     q.SQL << stretchFilters(c, q, QStringLiteral("D"));
     q.add(QStringLiteral(" ORDER BY D.\"BYOCD\", D.\"ROOMNO\", D.\"KACD\", D.\"ID\", D.\"NTKNO\""));
-    db::Dataset st = q.open();
-
     QList<TDayStretchEvals> out;
     QHash<int, int> index;
-    for (st.first(); !st.eof(); st.next()) {
-        TDayStretch s;
-        s.NTKNO = st.asInt(QStringLiteral("NTKNO"));
-        s.BYOCD = st.asInt(QStringLiteral("BYOCD"));
-        s.BYONM = st.asStr(QStringLiteral("BYONM"));
-        s.ROOMNO = st.asInt(QStringLiteral("ROOMNO"));
-        s.ROOMNM = st.asStr(QStringLiteral("ROOMNM"));
-        s.KACD = st.asInt(QStringLiteral("KACD"));
-        s.KANM = st.asStr(QStringLiteral("KARNM"));
-        s.ID = st.asInt(QStringLiteral("ID"));
-        s.KANA = st.asStr(QStringLiteral("KANA"));
-        s.NAME = st.asStr(QStringLiteral("NAME"));
-        s.JOGAI = st.asInt(QStringLiteral("JOGAI"));
-        s.BKSYU = st.asInt(QStringLiteral("BKSYU"));
-        s.TAIKBN = st.asInt(QStringLiteral("TAIKBN"));
-        s.NYUKBN = st.asInt(QStringLiteral("NYUKBN"));
-        s.days.NYUDTE = st.asStr(QStringLiteral("NYUDTE"));
-        s.days.TAIDTE = st.asStr(QStringLiteral("TAIDTE"));
-        s.days.TAIKBN = s.TAIKBN;
-        s.days.ADMDTE = st.asStr(QStringLiteral("ADMDTE"));
-        index.insert(s.NTKNO, out.size());
-        out.append({s, {}});
+    {
+        const db::Dataset &st = q.open();
+        const TColumns f(st, {"NTKNO", "BYOCD", "BYONM", "ROOMNO", "ROOMNM", "KACD", "KARNM", "ID", "KANA", "NAME",
+                              "JOGAI", "BKSYU", "TAIKBN", "NYUKBN", "NYUDTE", "TAIDTE", "ADMDTE"});
+        out.reserve(st.rows.size());
+        index.reserve(st.rows.size());
+        for (const QVector<QVariant> &r : st.rows) {
+            TDayStretch s;
+            int i = 0;
+            s.NTKNO = r[f[i++]].toInt();
+            s.BYOCD = r[f[i++]].toInt();
+            s.BYONM = r[f[i++]].toString();
+            s.ROOMNO = r[f[i++]].toInt();
+            s.ROOMNM = r[f[i++]].toString();
+            s.KACD = r[f[i++]].toInt();
+            s.KANM = r[f[i++]].toString();
+            s.ID = r[f[i++]].toInt();
+            s.KANA = r[f[i++]].toString();
+            s.NAME = r[f[i++]].toString();
+            s.JOGAI = r[f[i++]].toInt();
+            s.BKSYU = r[f[i++]].toInt();
+            s.TAIKBN = r[f[i++]].toInt();
+            s.NYUKBN = r[f[i++]].toInt();
+            s.days.NYUDTE = r[f[i++]].toString();
+            s.days.TAIDTE = r[f[i++]].toString();
+            s.days.TAIKBN = s.TAIKBN;
+            s.days.ADMDTE = r[f[i++]].toString();
+            index.insert(s.NTKNO, out.size());
+            out.append({s, {}});
+        }
     }
     if (out.isEmpty())
         return out;
 
-    // Every current evaluation of the kind on the day, one query.
+    // Every current evaluation of the kind on the day, one query, with the
+    // columns the lines use.
     q.clear();
-    q.add(QStringLiteral("SELECT D.*"));
-    if (withSubItems) {
-        q.add(QStringLiteral(" ,U.\"U01\",U.\"U02\",U.\"U03\",U.\"U04\",U.\"U05\",U.\"U06\",U.\"U07\",U.\"U08\",U.\"U09\",U.\"U10\",U.\"U11\",U.\"U12\",U.\"U13\""));
+    q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"INPKNO\", D.\"ACTKBN\", D.\"GAI\", D.\"NDTM\""));
+    {
+        QStringList items;
+        for (int k = 1; k <= 15; ++k)
+            items << QStringLiteral("D.\"%1\"").arg(col("A", k));
+        for (int k = 1; k <= 13; ++k)
+            items << QStringLiteral("D.\"%1\"").arg(col("B", k));
+        for (int k = 1; k <= 9; ++k)
+            items << QStringLiteral("D.\"%1\"").arg(col("C", k));
+        if (withSubItems)
+            for (int k = 1; k <= 13; ++k)
+                items << QStringLiteral("U.\"%1\"").arg(col("U", k));
+        q.add(QStringLiteral(" ,") + items.join(QLatin1Char(',')));
     }
     q.SQL << rpt::SameDayStayColumn(QStringLiteral("D"), QStringLiteral("N"));
     q.add(QStringLiteral(" , TO_CHAR(D.\"NDTM\",'YYYY-MM-DD') AS NDTE"));
@@ -116,8 +165,10 @@ QList<TDayStretchEvals> LoadPeriodStretches(db::Query &q, const TDayKanCond &c, 
     q.add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
     if (withSubItems)
         q.SQL << CurrentA06SubItemJoin(QStringLiteral("D"), QStringLiteral("U"));
-    q.add(QStringLiteral(" WHERE D.\"NDTM\" >= CAST(:FDTE AS timestamptz) - INTERVAL '1 day'"));
-    q.add(QStringLiteral("   AND D.\"NDTM\" < CAST(:TDTE AS timestamptz) + INTERVAL '2 day'"));
+    // The days as a range on NDTM in the session's zone, the zone of the
+    // text test, so that the index reads only the period's rows.
+    q.add(QStringLiteral(" WHERE D.\"NDTM\" >= CAST(:FDTE AS date)"));
+    q.add(QStringLiteral("   AND D.\"NDTM\" < CAST(:TDTE AS date) + 1"));
     q.add(QStringLiteral("   AND TO_CHAR(D.\"NDTM\",'YYYY-MM-DD') BETWEEN :FDTE AND :TDTE"));
     q.add(QStringLiteral("   AND D.\"NKBN\"  = 1"));
     q.add(QStringLiteral("   AND D.\"BKSYU\" = :BKSYU"));
@@ -127,33 +178,39 @@ QList<TDayStretchEvals> LoadPeriodStretches(db::Query &q, const TDayKanCond &c, 
     // The listed stretches' own filters: fewer rows over a long period.
     q.SQL << stretchFilters(c, q, QStringLiteral("N"));
     q.add(QStringLiteral(" ORDER BY D.\"NTKNO\", D.\"NDTM\", D.\"INPKNO\""));
-    db::Dataset &e = q.open();
-    for (e.first(); !e.eof(); e.next()) {
-        const int i = index.value(e.asInt(QStringLiteral("NTKNO")), -1);
+    const db::Dataset &e = q.open();
+    const TColumns f(e, {"NTKNO", "INPKNO", "ACTKBN", "GAI", "NDTM", "SAMEDAYNTKNO", "NDTE"});
+    const int iA = e.fieldIndex(col("A", 1)), iB = e.fieldIndex(col("B", 1)), iC = e.fieldIndex(col("C", 1));
+    const int iU = withSubItems ? e.fieldIndex(col("U", 1)) : -1;
+    const int iASUM = scores.A.isEmpty() ? -1 : e.fieldIndex(QStringLiteral("ASUM"));
+    const int iBSUM = scores.B.isEmpty() ? -1 : e.fieldIndex(QStringLiteral("BSUM"));
+    const int iCSUM = scores.C.isEmpty() ? -1 : e.fieldIndex(QStringLiteral("CSUM"));
+    for (const QVector<QVariant> &r : e.rows) {
+        const int i = index.value(r[f[0]].toInt(), -1);
         if (i < 0)
             continue;
         TDayEvaluation v;
-        v.INPKNO = e.asInt(QStringLiteral("INPKNO"));
-        v.ACTKBN = e.asInt(QStringLiteral("ACTKBN"));
-        v.GAI = e.asInt(QStringLiteral("GAI"));
-        v.NDTM = e.asDateTime(QStringLiteral("NDTM"));
+        v.INPKNO = r[f[1]].toInt();
+        v.ACTKBN = r[f[2]].toInt();
+        v.GAI = r[f[3]].toInt();
+        v.NDTM = r[f[4]].toDateTime();
         for (int k = 0; k < 15; ++k)
-            v.A[k] = e.asInt(col("A", k + 1));
+            v.A[k] = r[iA + k].toInt();
         for (int k = 0; k < 13; ++k)
-            v.B[k] = e.asInt(col("B", k + 1));
+            v.B[k] = r[iB + k].toInt();
         for (int k = 0; k < 9; ++k)
-            v.C[k] = e.asInt(col("C", k + 1));
-        if (withSubItems)
+            v.C[k] = r[iC + k].toInt();
+        if (iU >= 0)
             for (int k = 0; k < 13; ++k)
-                v.U[k] = e.isNull(col("U", k + 1)) ? 0 : e.asInt(col("U", k + 1));
-        v.SAMEDAY = e.isNull(QStringLiteral("SAMEDAYNTKNO")) ? 0 : e.asInt(QStringLiteral("SAMEDAYNTKNO"));
-        v.NDTE = e.asStr(QStringLiteral("NDTE"));
-        if (!scores.A.isEmpty())
-            v.ASUM = e.asInt(QStringLiteral("ASUM"));
-        if (!scores.B.isEmpty())
-            v.BSUM = e.asInt(QStringLiteral("BSUM"));
-        if (!scores.C.isEmpty())
-            v.CSUM = e.asInt(QStringLiteral("CSUM"));
+                v.U[k] = r[iU + k].toInt();  // no sub-item row reads as 0
+        v.SAMEDAY = r[f[5]].toInt();
+        v.NDTE = r[f[6]].toString();
+        if (iASUM >= 0)
+            v.ASUM = r[iASUM].toInt();
+        if (iBSUM >= 0)
+            v.BSUM = r[iBSUM].toInt();
+        if (iCSUM >= 0)
+            v.CSUM = r[iCSUM].toInt();
         out[i].evals.append(v);
     }
     return out;
@@ -162,16 +219,22 @@ QList<TDayStretchEvals> LoadPeriodStretches(db::Query &q, const TDayKanCond &c, 
 void LoadDayEvaluations(db::Query &q, const TDayKanCond &c, TDayKanResult &out)
 {
     out = TDayKanResult();
-    const QDateTime dayStart = c.day.startOfDay();
-    out.kijun = GetKijun(c.BKSYU, dayStart);
-    out.Kptn = GetRevisionIndex(dayStart);
+    // Threshold and revision of the day in one read.
+    const TDayKijun k = GetKijunOfDays(c.BKSYU, c.day, c.day).value(0);
+    out.kijun = k.Kijun;
+    out.Kptn = k.Kptn;
     out.ab = rpt::LoadItemCounts(q, c.BKSYU, c.day, rpt::ItemCountsWithoutB(c.BKSYU, c.FCKBDSP, out.Kptn));
     const QString day = rpt::DayText(c.day);
     const rpt::TLeaveDayRule rule = c.tai ? rpt::TLeaveDayRule::Discharge
                                   : c.ntai ? rpt::TLeaveDayRule::SameDay
                                            : rpt::TLeaveDayRule::None;
 
-    for (const TDayStretchEvals &se : LoadDayStretches(q, c, true)) {
+    const QList<TDayStretchEvals> stretches = LoadDayStretches(q, c, true);
+    qsizetype lines = 0;
+    for (const TDayStretchEvals &se : stretches)
+        lines += qMax<qsizetype>(1, se.evals.size());
+    out.lines.reserve(lines);
+    for (const TDayStretchEvals &se : stretches) {
         const TDayStretch &s = se.s;
         const bool ofKind = s.BKSYU == c.BKSYU;
         const bool counts = ofKind && s.JOGAI == 0 && rpt::IsPatientDay(s.days, day, rule);

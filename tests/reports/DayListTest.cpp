@@ -103,6 +103,23 @@ TEST_F(DayListTest, LinesOfADay)
     EXPECT_EQ(r.lines[0].KIJUN, 1);
 }
 
+// A day's evaluations run from its first to its last second: the ones a
+// second before and at the next midnight belong to the days beside it.
+TEST_F(DayListTest, EvaluationsAtTheDaysEdges)
+{
+    seedMonth(QDate(2024, 11, 1));
+    evaluation(7, 0, 3, QStringLiteral("23:59:59"), 1, {{"A01", 1}});
+    evaluation(7, 0, 4, QStringLiteral("00:00:00"), 1, {{"A02", 1}});
+    evaluation(7, 0, 4, QStringLiteral("23:59:59"), 0, {{"A03", 1}});
+    evaluation(7, 0, 5, QStringLiteral("00:00:00"), 1, {{"A04", 1}});
+    const TDayKanResult r = load(cond(4, 1));
+    QStringList got;
+    for (const TDayKanLine &l : r.lines)
+        if (l.s.NTKNO == 7)
+            got << QStringLiteral("%1:%2:%3").arg(l.NDTM.toString(QStringLiteral("HH:mm:ss"))).arg(l.ACTKBN).arg(l.Asum);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("00:00:00:1:1"), QStringLiteral("23:59:59:0:1")}));
+}
+
 TEST_F(DayListTest, OtherKindListedOnlyWithEvaluationsOfTheKind)
 {
     seedMonth(QDate(2024, 11, 1));
