@@ -20,8 +20,12 @@ TForm49Counts CountForm49Inpatients(db::Query &q, const TForm49Cond &c)
     AddStayDays(q, f);
     // Each stay-day once, in the category of the entry row of the stay row's
     // own rehabilitation period (the chain's latest one begun by then).
-    q.add(QStringLiteral(", R AS (SELECT SD.\"NTKNO\", SD.\"NNTKNO\", SD.\"NYUDTM\", COUNT(*) AS \"N\" FROM SD"));
-    q.add(QStringLiteral("  GROUP BY SD.\"NTKNO\", SD.\"NNTKNO\", SD.\"NYUDTM\")"));
+    // A stay row's days are SD's without a row per day: its days in the
+    // period less its leave days among them.
+    q.add(QStringLiteral(", R AS (SELECT SR.\"NTKNO\", SR.\"NNTKNO\", SR.\"NYUDTM\","));
+    q.add(QStringLiteral("  SR.\"LASTD\" - SR.\"FIRSTD\" + 1 - (SELECT COUNT(*) FROM P WHERE P.\"NTKNO\" = SR.\"NTKNO\""));
+    q.add(QStringLiteral("    AND P.\"DTE\" BETWEEN SR.\"FIRSTD\" AND SR.\"LASTD\") AS \"N\""));
+    q.add(QStringLiteral("  FROM SR WHERE SR.\"LASTD\" >= SR.\"FIRSTD\")"));
     q.add(QStringLiteral("SELECT J.\"KAIKBN\", SUM(R.\"N\") AS \"N\" FROM R"));
     q.add(QStringLiteral("LEFT JOIN LATERAL (SELECT E.\"KAIKBN\" FROM \"RIV2\".\"D_NTDATA\" E"));
     q.add(QStringLiteral("  WHERE E.\"NNTKNO\" = R.\"NNTKNO\" AND E.\"NKBN\" = 1 AND E.\"NKKBN\" = 1 AND E.\"BKSYU\" = 4"));

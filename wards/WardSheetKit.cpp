@@ -31,10 +31,6 @@ void AddStayDays(db::Query &q, const TStayDayFilter &f)
     }
     q.add(QStringLiteral("WITH S AS (SELECT CAST(G AS date) AS \"DTE\""));
     q.add(QStringLiteral("  FROM generate_series(CAST(:FROMD AS date), CAST(:TOD AS date), INTERVAL '1 day') G),"));
-    q.add(QStringLiteral("P AS (SELECT DISTINCT \"NTKNO\", CAST(\"NDTM\" AS date) AS \"DTE\" FROM \"RIV2\".\"D_INPDT\""));
-    q.add(QStringLiteral("  WHERE \"NKBN\" = 1 AND \"GAI\" = 1 AND CAST(\"NDTM\" AS date) BETWEEN CAST(:FROMD AS date) AND CAST(:TOD AS date)"));
-    // The same days as a range the index on NDTM can serve.
-    q.add(QStringLiteral("    AND \"NDTM\" >= CAST(:FROMD AS date) AND \"NDTM\" < CAST(:TOD AS date) + 1),"));
     // Each stay row with the first and the last day it counts inside the
     // period; only rows that touch the period (every last day above is on or
     // before the day of TAIDTM).
@@ -51,6 +47,12 @@ void AddStayDays(db::Query &q, const TStayDayFilter &f)
         q.setInt(QStringLiteral("SDBYOCD"), f.BYOCD);
     }
     q.add(QStringLiteral("),"));
+    // The leave days of those stay rows.
+    q.add(QStringLiteral("P AS (SELECT DISTINCT \"NTKNO\", CAST(\"NDTM\" AS date) AS \"DTE\" FROM \"RIV2\".\"D_INPDT\""));
+    q.add(QStringLiteral("  WHERE \"NKBN\" = 1 AND \"GAI\" = 1 AND CAST(\"NDTM\" AS date) BETWEEN CAST(:FROMD AS date) AND CAST(:TOD AS date)"));
+    // The same days as a range the index on NDTM can serve.
+    q.add(QStringLiteral("    AND \"NDTM\" >= CAST(:FROMD AS date) AND \"NDTM\" < CAST(:TOD AS date) + 1"));
+    q.add(QStringLiteral("    AND \"NTKNO\" IN (SELECT \"NTKNO\" FROM SR)),"));
     q.add(QStringLiteral("SD AS (SELECT S.\"DTE\", SR.* FROM S"));
     q.add(QStringLiteral("  JOIN SR ON S.\"DTE\" BETWEEN SR.\"FIRSTD\" AND SR.\"LASTD\""));
     if (f.skipOuting)
