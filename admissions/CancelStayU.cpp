@@ -13,6 +13,7 @@ const QString kLockMsg = QStringLiteral("他で使用中のためロックされ
 const QString kInconsistent = QStringLiteral("データ矛盾が発生しました。");
 const QString kLaterEvents = QStringLiteral("転入後に退院・転出処理がされています。\r\n先に退院・転出処理を取り消してください。");
 const QString kTransferAfter = QStringLiteral("入院後転出処理がされています。\r\n先に転出処理を取り消してください。");
+const QString kStayAfter = QStringLiteral("退院後の入院情報が登録されています。\r\n先に退院後の入院を取り消してください。");
 
 db::Connection &conn() { return dmMAIN->ADOCPOST; }
 
@@ -45,6 +46,22 @@ bool failed(const QString &msg)
     conn().rollbackQuietly();
     Ui::error(msg, kCaption);
     return false;
+}
+
+// Another stay of the patient open, or ending after `from`: a stretch
+// reopened from `from` on would run alongside it.
+bool hasStayAfter(db::Query &q, const TMNTDATA &row)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT COUNT(*) AS CNT FROM \"RIV2\".\"D_NTDATA\""));
+    q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"NKBN\" = 1 AND \"NNTKNO\" <> :NNTKNO"));
+    q.add(QStringLiteral("   AND (\"TAIDTM\" IS NULL OR \"TAIDTM\" >= TO_TIMESTAMP(:NYUDTM,'YYYY-MM-DD HH24:MI:SS'))"));
+    q.setInt(QStringLiteral("ID"), row.ID);
+    q.setInt(QStringLiteral("NNTKNO"), row.NNTKNO);
+    q.setStr(QStringLiteral("NYUDTM"), stay::dbTime(row.NYUDTM), 19);
+    const bool found = q.open().asInt(QStringLiteral("CNT")) > 0;
+    q.close();
+    return found;
 }
 
 bool hasEvaluations(int NTKNO)
@@ -196,11 +213,18 @@ bool CancelDischarge(int NTKNO)
             return lockFailure();
         row = stay::readLockedRow(d);
         q.close();
+        // The patient's master row as the admission locks it: no
+        // admission of the patient can commit while this one decides.
+        LockPatientRow(q, row.ID);
     } catch (const db::DbError &) {
         return lockFailure();
     }
     if (row.TAIKBN != 1)
         return refuseLocked(kInconsistent);
+    // The reopened stretch has no end: a later stay of the patient (a
+    // re-admission after this discharge) would give two open stays.
+    if (hasStayAfter(q, row))
+        return refuseLocked(kStayAfter);
     if (IsFixedDate(row.TAIDTM))
         return refuseLocked(stay::kMsgFixedDate);
     if (!Ui::confirm(QStringLiteral("退院を取消します。よろしいですか？"), kCaption)) {

@@ -23,20 +23,13 @@ TCheck stopRolledBack(TField f)
 
 const QString kMsgAdmissionLocked = QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。");
 
-// The patient's current master row under a row lock until the admission
-// commits: two workstations admitting a patient who has no stay row yet
-// would otherwise both find no open stay and both insert. False when the
-// row is held elsewhere or was replaced meanwhile.
+// The patient's current master row locked until the admission commits
+// (LockPatientRow). False when the row is held elsewhere or was replaced
+// meanwhile.
 bool lockPatient(db::Query &q, int ID)
 {
-    q.clear();
-    q.add(QStringLiteral("SELECT \"ID\" FROM \"RIV2\".\"M_KANJA\""));
-    q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0 FOR UPDATE NOWAIT"));
-    q.setInt(QStringLiteral("ID"), ID);
     try {
-        const bool found = !q.open().isEmpty();
-        q.close();
-        return found;
+        return LockPatientRow(q, ID);
     } catch (const db::DbError &e) {
         if (!e.isLockFailure())
             throw;

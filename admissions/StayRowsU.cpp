@@ -178,6 +178,17 @@ db::Dataset &LockPatientStretches(db::Query &q, int ID)
     return q.open();
 }
 
+bool LockPatientRow(db::Query &q, int ID)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT \"ID\" FROM \"RIV2\".\"M_KANJA\""));
+    q.add(QStringLiteral(" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0 FOR UPDATE NOWAIT"));
+    q.setInt(QStringLiteral("ID"), ID);
+    const bool found = !q.open().isEmpty();
+    q.close();
+    return found;
+}
+
 void LockStretchEvaluationRows(db::Query &q, int NTKNO)
 {
     q.clear();

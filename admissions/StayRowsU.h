@@ -112,6 +112,11 @@ db::Dataset &LockStretchVersion(db::Query &q, int NTKNO, int RNO);
 db::Dataset &LockStayRows(db::Query &q, int NNTKNO);
 // Every current row of the patient's stays, FOR UPDATE NOWAIT.
 db::Dataset &LockPatientStretches(db::Query &q, int ID);
+// The patient's current master row, FOR UPDATE NOWAIT, held until the
+// transaction ends: whoever opens a stay of the patient takes it first, so
+// two workstations cannot both find the patient without an open stay and
+// both open one. False when there is no such row.
+bool LockPatientRow(db::Query &q, int ID);
 // Every current evaluation of the stretch, FOR UPDATE NOWAIT.
 void LockStretchEvaluationRows(db::Query &q, int NTKNO);
 

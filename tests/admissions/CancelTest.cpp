@@ -209,3 +209,50 @@ TEST_F(CancelTest, RoundTripWithTheTransferInput)
     EXPECT_TRUE(cancel::CancelTransferIn(1, back, 0));
     EXPECT_EQ(cur(1, "TKKBN"), "0");
 }
+
+// A discharge reopened runs on without end: a later stay of the patient (a
+// re-admission after it, open or discharged again) would then run alongside
+// it, two open stays of one patient. Refused; an earlier stay is no bar.
+TEST_F(CancelTest, DischargeFollowedByAnotherStayOfThePatient)
+{
+    struct Case {
+        const char *name;
+        QDateTime from, to;
+        int taikbn;
+        bool refused;
+    } cases[] = {
+        {"admitted again, open", at(2024, 5, 5, 10, 0), QDateTime(), 0, true},
+        {"admitted again, discharged", at(2024, 5, 5, 10, 0), at(2024, 5, 7, 10, 0), 1, true},
+        {"admitted again the same minute", at(2024, 5, 3, 10, 0), QDateTime(), 0, true},
+        {"an earlier stay only", at(2024, 4, 1, 10, 0), at(2024, 4, 3, 10, 0), 1, false},
+    };
+    for (const Case &k : cases) {
+        exec("DELETE FROM \"RIV2\".\"D_NTDATA\"");
+        ui->clear();
+        addStay(1, 1, at(2024, 5, 1, 10, 0), 0, 0, at(2024, 5, 3, 10, 0), 1);
+        addStay(5, 1, k.from, 0, 0, k.to, k.taikbn);
+        const QString before = snapshot();
+        EXPECT_EQ(cancel::CancelDischarge(1), !k.refused) << k.name;
+        if (k.refused) {
+            EXPECT_EQ(allTexts(), "退院後の入院情報が登録されています。\r\n先に退院後の入院を取り消してください。") << k.name;
+            EXPECT_EQ(snapshot(), before) << k.name;
+        } else {
+            EXPECT_EQ(cur(1, "TAIKBN"), "0") << k.name;
+        }
+        EXPECT_FALSE(conn().inTransaction()) << k.name;
+    }
+}
+
+// Another workstation admitting the patient holds the patient's master row
+// until it commits: the cancellation cannot decide meanwhile that no later
+// stay exists, and is refused at once with nothing written.
+TEST_F(CancelTest, DischargeWhileThePatientIsBeingAdmittedElsewhere)
+{
+    addStay(1, 1, at(2024, 5, 1, 10, 0), 0, 0, at(2024, 5, 3, 10, 0), 1);
+    const QString before = snapshot();
+    holdOnOther("SELECT \"ID\" FROM \"RIV2\".\"M_KANJA\" WHERE \"ID\" = 1 AND \"ACTKBN\" = 1 FOR UPDATE");
+    EXPECT_FALSE(cancel::CancelDischarge(1));
+    EXPECT_EQ(allTexts(), "他で使用中のためロックされています。現在取消できません。");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(conn().inTransaction());
+}

@@ -1,19 +1,25 @@
 // Eight workstations at once on shared wards, each a process of its own with
 // its own connection, driving the client's own writers for a fixed time:
 // new evaluations, corrections, deletions, overnight leave set and cancelled,
-// admissions, transfers, discharges and the bulk copy of a day. Afterwards
-// the database is checked: every reported success is there, no number twice,
-// no stretch or evaluation with two current versions, no day with two valid
-// evaluations of one kind, chains in order.
+// admissions, transfers, discharges, their corrections and cancellations,
+// the chain repair of the admission list and the bulk copy of a day.
+// Afterwards the database is checked: every reported success is there, no
+// number twice, no stretch or evaluation with two current versions, no day
+// with two valid evaluations of one kind, chains in order, no current
+// evaluation or leave placeholder outside its current stretch.
 //
 // CI runs 10 s; by hand: RIV2_STRESS_SECONDS=60 build/tests/test_stress
 
 #include "BulkCopyStore.h"
+#include "CancelStayU.h"
 #include "CoreDbTest.h"
+#include "CustQueriesU.h"
 #include "FrmInpHyoukaU.h"
 #include "InpNyuStore.h"
 #include "InpTaiStore.h"
 #include "InpTenStore.h"
+#include "KesoraU.h"
+#include "NTMainStore.h"
 #include "OutingU.h"
 #include "Seed.h"
 #include "TimeEditU.h"
@@ -109,23 +115,40 @@ public:
         t.start();
         while (t.elapsed() < qint64(m_seconds) * 1000) {
             const int pick = int(m_rng.bounded(100));
-            if (pick < 30)
+            if (pick < 24)
                 newEvaluation();
-            else if (pick < 45)
+            else if (pick < 35)
                 correction();
-            else if (pick < 53)
+            else if (pick < 41)
                 deletion();
-            else if (pick < 63)
+            else if (pick < 50)
                 outing();
-            else if (pick < 72)
+            else if (pick < 58)
                 admission();
-            else if (pick < 81)
+            else if (pick < 65)
                 transfer();
-            else if (pick < 90)
+            else if (pick < 71)
                 discharge();
+            else if (pick < 75)
+                transferCorrection();
+            else if (pick < 79)
+                dischargeCorrection();
+            else if (pick < 82)
+                cancelAdmission();
+            else if (pick < 86)
+                cancelDischarge();
+            else if (pick < 90)
+                cancelTransferIn();
+            else if (pick < 92)
+                repair();
             else
                 bulkCopy();
         }
+        // By hand, RIV2_STRESS_VERBOSE=1: what each kind of action achieved.
+        if (qEnvironmentVariableIsSet("RIV2_STRESS_VERBOSE"))
+            for (auto i = m_tried.cbegin(); i != m_tried.cend(); ++i)
+                std::cerr << "workstation " << m_no << " " << i.key().toStdString() << ": " << m_done.value(i.key()) << "/"
+                          << i.value() << "\n";
         out << "COUNTS " << c.attempts << ' ' << c.ok << ' ' << c.locked << ' ' << c.refused << ' ' << c.failed << '\n';
         for (const QString &s : m_saved)
             out << s << '\n';
@@ -156,8 +179,10 @@ private:
     {
         ++c.attempts;
         const TTold t = told(before);
+        ++m_tried[what];
         if (ok && t != TTold::Failed) {
             ++c.ok;
+            ++m_done[what];
             return;
         }
         switch (t) {
@@ -181,6 +206,15 @@ private:
         q.add(sql);
         return q.open();
     }
+    // A random row of `sql` as the current record of `d`; false when none.
+    bool pick(const QString &sql, db::Dataset &d)
+    {
+        d = rows(sql);
+        if (d.isEmpty())
+            return false;
+        d.setRecNo(int(m_rng.bounded(d.recordCount())));
+        return true;
+    }
     // A random current stretch: NTKNO, NYUDTM, TAIDTM (invalid: open), BYOCD.
     struct TStretch {
         int ntkno = 0;
@@ -189,12 +223,12 @@ private:
     };
     bool stretch(bool openOnly, TStretch &t)
     {
-        db::Dataset d = rows(QStringLiteral("SELECT \"NTKNO\", \"NYUDTM\", \"TAIDTM\", \"BYOCD\" FROM \"RIV2\".\"D_NTDATA\""
-                                            " WHERE \"NKBN\" = 1") +
-                             (openOnly ? QStringLiteral(" AND \"TAIKBN\" = 0") : QString()));
-        if (d.isEmpty())
+        db::Dataset d;
+        if (!pick(QStringLiteral("SELECT \"NTKNO\", \"NYUDTM\", \"TAIDTM\", \"BYOCD\" FROM \"RIV2\".\"D_NTDATA\""
+                                 " WHERE \"NKBN\" = 1") +
+                      (openOnly ? QStringLiteral(" AND \"TAIKBN\" = 0") : QString()),
+                  d))
             return false;
-        d.setRecNo(int(m_rng.bounded(d.recordCount())));
         t.ntkno = d.asInt(QStringLiteral("NTKNO"));
         t.from = d.asDateTime(QStringLiteral("NYUDTM"));
         t.to = d.isNull(QStringLiteral("TAIDTM")) ? QDateTime() : d.asDateTime(QStringLiteral("TAIDTM"));
@@ -446,6 +480,175 @@ private:
                 return tai::ValidateAndLockDischarge(s, in).ok && tai::SaveDischarge(s, in);
             });
     }
+    // A row of the admission list as the nurse saw it a moment ago, of the
+    // rows `where` selects among the current stretches.
+    struct TListRow {
+        int ntkno = 0, rno = 0, nntkno = 0, taikbn = 0;
+        QDateTime from, to;
+    };
+    bool listRow(const QString &where, TListRow &r)
+    {
+        db::Dataset d;
+        if (!pick(QStringLiteral("SELECT \"NTKNO\", \"RNO\", \"NNTKNO\", \"TAIKBN\", \"NYUDTM\", \"TAIDTM\""
+                                 " FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND ") +
+                      where,
+                  d))
+            return false;
+        r.ntkno = d.asInt(QStringLiteral("NTKNO"));
+        r.rno = d.asInt(QStringLiteral("RNO"));
+        r.nntkno = d.asInt(QStringLiteral("NNTKNO"));
+        r.taikbn = d.asInt(QStringLiteral("TAIKBN"));
+        r.from = d.asDateTime(QStringLiteral("NYUDTM"));
+        r.to = d.isNull(QStringLiteral("TAIDTM")) ? QDateTime() : d.asDateTime(QStringLiteral("TAIDTM"));
+        return true;
+    }
+    // A time up to a day either side of `t`, on the minute, not at midnight.
+    QDateTime shifted(const QDateTime &t)
+    {
+        QDateTime r = t.addSecs(60 * (int(m_rng.bounded(2 * 24 * 60 + 1)) - 24 * 60));
+        r.setTime(QTime(r.time().hour(), r.time().minute()));
+        if (r.time() == QTime(0, 0))
+            r = r.addSecs(60);
+        return r;
+    }
+    // A stay dialog's register click: the checks with their locks, then the
+    // save when something changed (else the dialog closes as it is); a row
+    // missing when the dialog loaded shows `missing`.
+    template <class Check, class Changed, class Save>
+    static bool registerClick(bool loaded, const QString &missing, Check check, Changed changed, Save save)
+    {
+        if (!loaded) {
+            Ui::warn(missing);
+            return false;
+        }
+        if (!check())
+            return false;
+        return changed() ? save() : true;
+    }
+    // The corrections of the list's double-click: a transfer row (not
+    // discharged) re-timed, its source found as the list finds it.
+    void transferCorrection()
+    {
+        TListRow r;
+        if (!listRow(QStringLiteral("\"NYUKBN\" = 2 AND \"TAIKBN\" <> 1"), r))
+            return;
+        const int before = int(m_ui.messages.size());
+        TTenState s;
+        {
+            db::Query q(dmMAIN->ADOCPOST);
+            s.FintMNTKNO = FindTransferSource(q, r.nntkno, r.from.addSecs(-1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        }
+        if (s.FintMNTKNO == 0) {
+            // The list's double-click warning: another workstation moved it.
+            Ui::warn(QStringLiteral("転入元データ矛盾エラーが発生しました。"));
+            finish(false, before, QStringLiteral("transfer correction"));
+            return;
+        }
+        s.FintSNTKNO = r.ntkno;
+        s.FintSRNO = r.rno;
+        TTenInput in;
+        const bool loaded = ten::LoadTransferRows(s) && s.sakiLoaded;
+        if (loaded) {
+            in.TDTM = shifted(s.Fndtm);
+            in.hasKA = in.hasBYO = in.hasROOM = true;
+            in.KACD = s.Fka;
+            in.KANM = QStringLiteral("内科");
+            in.BYOCD = s.Fbyo;
+            in.ROOMNO = s.Froom;
+            in.BKSYU = s.Fbksyu;
+            in.JOGAI = s.Fjogai;
+            in.JRIYU = s.Fjriyu;
+            in.BIKO = s.Fbiko;
+        }
+        const bool ok = registerClick(
+            loaded, QStringLiteral("転入元データが削除されています。"), [&] { return ten::ValidateAndLockTransfer(s, in).ok; },
+            [&] { return ten::TransferChanged(s, in); }, [&] { return ten::SaveTransfer(s, in); });
+        finish(ok, before, QStringLiteral("transfer correction"));
+    }
+    // A discharged row re-timed.
+    void dischargeCorrection()
+    {
+        TListRow r;
+        if (!listRow(QStringLiteral("\"TAIKBN\" = 1"), r))
+            return;
+        const int before = int(m_ui.messages.size());
+        TTaiState s;
+        s.FintNTKNO = r.ntkno;
+        TTaiInput in;
+        const bool loaded = tai::LoadDischargeRow(s);
+        if (loaded) {
+            in.TDTM = shifted(s.FblnUPD ? s.Ftdtm : r.from.addDays(1));
+            in.DKBN = s.Fdkbn == 1;
+            const QVector<stay::TCodeItem> to = tai::LoadDischargeDestinations(s, in.TDTM.date());
+            in.hasZAI = !to.isEmpty();
+            in.ZAIKBN = to.isEmpty() ? 0 : to.first().code;
+            for (const stay::TCodeItem &i : to)
+                if (i.code == s.Fzaikbn)
+                    in.ZAIKBN = i.code;
+            in.BIKO = s.Fbiko;
+            in.JOGAI = s.Fjogai;
+            in.JRIYU = s.Fjriyu;
+        }
+        const bool ok = registerClick(
+            loaded, QStringLiteral("対象データが削除されています。"), [&] { return tai::ValidateAndLockDischarge(s, in).ok; },
+            [&] { return tai::DischargeChanged(s, in); }, [&] { return tai::SaveDischarge(s, in); });
+        finish(ok, before, QStringLiteral("discharge correction"));
+    }
+    // The admission list's cancellations, on rows it enables them for; the
+    // nurse answers Yes to their questions.
+    template <class Cancel>
+    void cancellation(const QString &what, const QString &where, Cancel cancel)
+    {
+        TListRow r;
+        if (!listRow(where, r))
+            return;
+        const int before = int(m_ui.messages.size());
+        m_ui.answers.clear();
+        for (int i = 0; i < 3; ++i)
+            m_ui.answers.enqueue(true);
+        bool ok = false;
+        try {
+            ok = cancel(r);
+        } catch (const db::DbError &e) {
+            Ui::error(e.text());
+        }
+        m_ui.answers.clear();
+        finish(ok, before, what);
+    }
+    void cancelAdmission()
+    {
+        cancellation(QStringLiteral("admission cancelled"), QStringLiteral("\"NYUKBN\" = 1 AND \"TAIKBN\" = 0"),
+                     [this](const TListRow &r) {
+                         const bool ok = cancel::CancelAdmission(r.ntkno, r.from);
+                         if (ok)
+                             remember(QStringLiteral("X"), r.ntkno, 0, 0);
+                         return ok;
+                     });
+    }
+    void cancelDischarge()
+    {
+        cancellation(QStringLiteral("discharge cancelled"), QStringLiteral("\"TAIKBN\" = 1"),
+                     [](const TListRow &r) { return cancel::CancelDischarge(r.ntkno); });
+    }
+    void cancelTransferIn()
+    {
+        cancellation(QStringLiteral("transfer-in cancelled"), QStringLiteral("\"NYUKBN\" = 2 AND \"TAIKBN\" = 0"),
+                     [](const TListRow &r) { return cancel::CancelTransferIn(r.nntkno, r.ntkno, r.taikbn); });
+    }
+    // The admission list's refresh runs the chain repair first; on data the
+    // writers keep in order it finds nothing and says nothing.
+    void repair()
+    {
+        const int before = int(m_ui.messages.size());
+        RepairAdmissionChains();
+        ++c.attempts;
+        if (m_ui.messages.size() == before) {
+            ++c.ok;
+            return;
+        }
+        ++c.failed;
+        std::cerr << "workstation " << m_no << " chain repair: " << m_ui.messages.last().text.toStdString() << "\n";
+    }
     void bulkCopy()
     {
         const QDate day = kFirstDay.addDays(1 + m_rng.bounded(kDays - 1));
@@ -474,6 +677,7 @@ private:
     QRandomGenerator m_rng;
     UiScript m_ui;
     Counts c;
+    QMap<QString, int> m_tried, m_done;
     QStringList m_saved;
 };
 
@@ -504,6 +708,8 @@ TEST(StressWorkstation, Run)
     gstrUserNm = gstrUserID;
     gintUserRank = 2;
     gintUserShoCD = kStaff + 1;
+    gintCustKbn = 1;
+    CreateCustQueries();
     QFile f(qEnvironmentVariable("RIV2_STRESS_OUT"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
     QTextStream out(&f);
@@ -512,6 +718,7 @@ TEST(StressWorkstation, Run)
         ws.run(out);
     }
     out.flush();
+    FreeCustQueries();
     FreeCommonQueries();
     dm.ADOCPOST.close();
     dmMAIN = nullptr;
@@ -574,8 +781,10 @@ TEST(Stress, EightWorkstationsOnSharedWards)
             sql = QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = %1 AND \"RNO\" = %2 AND \"B02\" = %3");
         else if (p[0] == QLatin1String("D"))
             sql = QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = %1 AND \"RNO\" = %2 AND \"NKBN\" = %3");
-        else
+        else if (p[0] == QLatin1String("S"))
             sql = QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = %1 AND \"RNO\" = %2 AND \"ID\" = %3");
+        else  // a cancelled admission: no current version left
+            sql = QStringLiteral("SELECT (COUNT(*) = 0)::int FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = %1 AND \"NKBN\" = 1 AND %2 = %3");
         if (Scalar(c, sql.arg(p[1], p[2], p[3])) != QLatin1String("1")) {
             ++lost;
             ADD_FAILURE() << "lost: " << s.toStdString();
@@ -613,6 +822,18 @@ TEST(Stress, EightWorkstationsOnSharedWards)
                          " FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1) s"
                          " WHERE nxt IS NOT NULL AND (\"TAIKBN\" <> 2 OR \"TAIDTM\" IS NULL OR nxt < \"TAIDTM\")"),
           QStringLiteral("SELECT 'stretch ' || \"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"TAIDTM\" < \"NYUDTM\"")}},
+        // Every current evaluation lies in its current stretch: its time
+        // between start and end, a leave placeholder (midnight) on a day of it.
+        {"outside",
+         {QStringLiteral("SELECT 'evaluation ' || I.\"INPKNO\" || ' gai ' || I.\"GAI\" || ' on stretch ' || I.\"NTKNO\" || ' not current'"
+                         " FROM \"RIV2\".\"D_INPDT\" I WHERE I.\"NKBN\" = 1 AND NOT EXISTS"
+                         " (SELECT 1 FROM \"RIV2\".\"D_NTDATA\" N WHERE N.\"NTKNO\" = I.\"NTKNO\" AND N.\"NKBN\" = 1)"),
+          QStringLiteral("SELECT 'evaluation ' || I.\"INPKNO\" || ' gai ' || I.\"GAI\" || ' at ' || I.\"NDTM\" || ' outside ' || N.\"NTKNO\""
+                         " || ' ' || N.\"NYUDTM\" || ' - ' || COALESCE(N.\"TAIDTM\"::text, 'open')"
+                         " FROM \"RIV2\".\"D_INPDT\" I JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = I.\"NTKNO\" AND N.\"NKBN\" = 1"
+                         " WHERE I.\"NKBN\" = 1 AND CASE WHEN I.\"GAI\" = 1"
+                         " THEN I.\"NDTM\"::date < N.\"NYUDTM\"::date OR I.\"NDTM\"::date > COALESCE(N.\"TAIDTM\", 'infinity')::date"
+                         " ELSE I.\"NDTM\" < N.\"NYUDTM\" OR I.\"NDTM\" > COALESCE(N.\"TAIDTM\", 'infinity') END")}},
     };
     QMap<QString, int> broken;
     for (const Check &k : checks) {
@@ -626,9 +847,10 @@ TEST(Stress, EightWorkstationsOnSharedWards)
     const int doubleCurrent = broken[QStringLiteral("doubleCurrent")];
     const int doubleValid = broken[QStringLiteral("doubleValid")];
     const int chainErrors = broken[QStringLiteral("chainErrors")];
+    const int outside = broken[QStringLiteral("outside")];
 
     const QString line = QStringLiteral("stress: workstations=%1 seconds=%2 attempts=%3 ok=%4 locked=%5 refused=%6 failed=%7"
-                                        " lost=%8 duplicates=%9 doubleCurrent=%10 doubleValid=%11 chainErrors=%12")
+                                        " lost=%8 duplicates=%9 doubleCurrent=%10 doubleValid=%11 chainErrors=%12 outside=%13")
                              .arg(kWorkstations)
                              .arg(seconds)
                              .arg(total.attempts)
@@ -640,7 +862,8 @@ TEST(Stress, EightWorkstationsOnSharedWards)
                              .arg(duplicates)
                              .arg(doubleCurrent)
                              .arg(doubleValid)
-                             .arg(chainErrors);
+                             .arg(chainErrors)
+                             .arg(outside);
     std::cout << line.toStdString() << std::endl;
     EXPECT_GT(total.ok, 0);
     EXPECT_EQ(total.failed, 0);
