@@ -262,6 +262,15 @@ private:
         QApplication::processEvents();
         return f;
     }
+    // The form found its stretch or evaluation gone (removed since the list
+    // was read) and closes itself after its message: the nurse cannot act.
+    bool closedAtStart(const TFrmInpHyouka &f, int before, const QString &what)
+    {
+        if (!f.FblnClosing)
+            return false;
+        count(false, before, what);
+        return true;
+    }
     // B02 at position `pos` (no sub-item dialog); the value written.
     static bool chooseB02(TFrmInpHyouka &f, int pos)
     {
@@ -284,6 +293,8 @@ private:
             return;
         const int before = int(m_ui.messages.size());
         auto f = form(t.ntkno, 0, day);
+        if (closedAtStart(*f, before, QStringLiteral("new evaluation")))
+            return;
         for (int g = 0; g < 3; ++g)
             f->SetGroupZero(g);
         const int pos = int(m_rng.bounded(3));
@@ -320,6 +331,8 @@ private:
             return;
         const int before = int(m_ui.messages.size());
         auto f = form(ntkno, inpkno, day);
+        if (closedAtStart(*f, before, QStringLiteral("correction")))
+            return;
         const int pos = int(m_rng.bounded(3));
         chooseB02(*f, pos);
         f->bbtnUpdateClick();
@@ -336,6 +349,8 @@ private:
             return;
         const int before = int(m_ui.messages.size());
         auto f = form(ntkno, inpkno, day);
+        if (closedAtStart(*f, before, QStringLiteral("deletion")))
+            return;
         const int rno = f->FintRNO;
         m_ui.answers.clear();
         m_ui.answers.enqueue(true);
