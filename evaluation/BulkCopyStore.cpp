@@ -69,9 +69,21 @@ TCopyResult copyOne(db::Connection &c, const TBulkWindow &w, int SHOCD, const TB
     // The stretch row stays locked until the end, as the input form locks
     // it, and the evaluations are numbered under the shared lock: an
     // evaluation saved elsewhere meanwhile is seen by the repeated test.
-    if (LockStayStretch(q, t.NTKNO).isEmpty())
-        return TCopyResult::Nothing;
-    q.close();
+    // The stretch as locked, not as the list read it: a transfer or a
+    // discharge saved since may have ended it on the day or before, and the
+    // copy must lie inside it.
+    QDateTime to;
+    {
+        const db::Dataset &row = LockStayStretch(q, t.NTKNO);
+        if (row.isEmpty())
+            return TCopyResult::Nothing;
+        to = row.isNull(QStringLiteral("TAIDTM")) ? QDateTime() : row.asDateTime(QStringLiteral("TAIDTM"));
+        const bool covers = row.asInt(QStringLiteral("BKSYU")) == k
+            && row.asDateTime(QStringLiteral("NYUDTM")).date() <= w.day && (!to.isValid() || to.date() >= w.day);
+        q.close();
+        if (!covers)
+            return TCopyResult::Nothing;
+    }
     const int INPKNO = NextEvaluationNumber(q);
     if (evaluatedOnDay(q, t.NTKNO, w.day))
         return TCopyResult::Nothing;
@@ -130,8 +142,8 @@ TCopyResult copyOne(db::Connection &c, const TBulkWindow &w, int SHOCD, const TB
     q.close();
 
     QDateTime when(w.day, w.KIJUN);
-    if (t.TAIDTM.isValid() && t.TAIDTM < when)
-        when = t.TAIDTM;
+    if (to.isValid() && to < when)
+        when = to;
     r.NDTM = when.toString(kStamp);
 
     q.clear();

@@ -278,6 +278,43 @@ TEST_F(BulkCopyTest, StretchHeldElsewhereFailsAndOthersAreWritten)
     EXPECT_EQ(copied(2), QStringLiteral("0|0|1|0|23:59:00|1|7|-|-"));
 }
 
+// The targets were read while the stretch was open; another workstation then
+// ends it (a transfer or discharge on the day, or before it) and commits
+// before the copy: the copy takes the stretch as it locks it, writes at its
+// end when that comes before the reference time, and nothing on a day the
+// stretch no longer covers.
+TEST_F(BulkCopyTest, StretchEndedElsewhereAfterCollection)
+{
+    struct Case {
+        const char *name;
+        const char *end;
+        TCopyResult result;
+        const char *expected;
+    } cases[] = {
+        {"transferred out on the day", "2024-07-10 18:40:59", TCopyResult::Done, "0|0|1|0|18:40:59|1|7|-|-"},
+        {"discharged on the day", "2024-07-10 15:00:00", TCopyResult::Done, "0|0|1|0|15:00:00|1|7|-|-"},
+        {"discharged the day before", "2024-07-09 15:00:00", TCopyResult::Nothing, ""},
+    };
+    for (const Case &k : cases) {
+        for (const char *table : {"D_INPDT", "D_INPDTK", "D_INPDTU", "D_NTDATA"})
+            exec(QStringLiteral("DELETE FROM \"RIV2\".\"%1\"").arg(QLatin1String(table)));
+        stay(Stay(1, 1001, "2024-06-20 10:00"));
+        eval(1, 1, 0, 1, "2024-07-09 10:00", "B01=1");
+        const TBulkWindow w = window(D);
+        const TBulkTarget t = target(1);
+        ASSERT_FALSE(t.TAIDTM.isValid()) << k.name;
+        {
+            auto other = secondConnection();
+            db::Query end(*other);
+            end.add(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"TAIDTM\" = '%1', \"TAIKBN\" = 1 WHERE \"NTKNO\" = 1").arg(k.end));
+            end.execSql();
+        }
+        EXPECT_EQ(CopyEvaluationForDay(conn(), w, 7, t, false), k.result) << k.name;
+        EXPECT_EQ(copied(1), QString::fromUtf8(k.expected)) << k.name;
+        EXPECT_FALSE(conn().inTransaction()) << k.name;
+    }
+}
+
 TEST_F(BulkCopyTest, EvaluationSavedElsewhereAfterCollectionLeavesOneValid)
 {
     stay(Stay(1, 1001, "2024-06-20 10:00"));
