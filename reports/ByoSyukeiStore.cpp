@@ -29,15 +29,20 @@ QString wherePatientConditions(const TByoSyukeiCond &c, db::Query &q, const QStr
     return s;
 }
 
-// Columns giving the days of the stretch `d` whose admission row is `n`.
-QStringList stretchDayColumns(const QString &d, const QString &n)
+// Columns giving the days of the stretch `d` whose admission row is `n`;
+// with `when`, only on the rows that meet it (NULL elsewhere).
+QStringList stretchDayColumns(const QString &d, const QString &n, const QString &when = QString())
 {
+    auto column = [&](const QString &expr, const char *name) {
+        return when.isEmpty() ? QStringLiteral(" , %1 AS %2").arg(expr, QLatin1String(name))
+                              : QStringLiteral(" , CASE WHEN %1 THEN %2 END AS %3").arg(when, expr, QLatin1String(name));
+    };
     return {
-        QStringLiteral(" , TO_CHAR(%1.\"NYUDTM\",'YYYY-MM-DD') AS NYUDTE").arg(d),
-        QStringLiteral(" , CASE WHEN %1.\"TAIKBN\" = 0 THEN '9999-12-31' ELSE TO_CHAR(%1.\"TAIDTM\",'YYYY-MM-DD') END AS TAIDTE")
-            .arg(d),
-        QStringLiteral(" , %1.\"TAIKBN\" AS STAIKBN").arg(d),
-        QStringLiteral(" , TO_CHAR(%1.\"NYUDTM\",'YYYY-MM-DD') AS ADMDTE").arg(n),
+        column(QStringLiteral("TO_CHAR(%1.\"NYUDTM\",'YYYY-MM-DD')").arg(d), "NYUDTE"),
+        column(QStringLiteral("CASE WHEN %1.\"TAIKBN\" = 0 THEN '9999-12-31' ELSE TO_CHAR(%1.\"TAIDTM\",'YYYY-MM-DD') END").arg(d),
+               "TAIDTE"),
+        column(QStringLiteral("%1.\"TAIKBN\"").arg(d), "STAIKBN"),
+        column(QStringLiteral("TO_CHAR(%1.\"NYUDTM\",'YYYY-MM-DD')").arg(n), "ADMDTE"),
     };
 }
 
@@ -209,7 +214,10 @@ bool LoadWardSummary(db::Query &q, const TByoSyukeiCond &c, TByoSyukeiResult &ou
     q.add(QStringLiteral("SELECT D.\"NTKNO\", D.\"GAI\", N.\"BYOCD\" AS NBYOCD"));
     q.add(QStringLiteral(" , CAST(D.\"NDTM\" AS date) - CAST(:FDTE AS date) AS DIX"));
     q.add(QStringLiteral(" , ARRAY[%1] AS ITEMS").arg(items.join(QStringLiteral(", "))));
-    q.SQL << stretchDayColumns(QStringLiteral("N"), QStringLiteral("I"));
+    // The stretch's days matter only to a leave and on the stretch's leaving
+    // day; on every other day the evaluation counts.
+    q.SQL << stretchDayColumns(QStringLiteral("N"), QStringLiteral("I"),
+                               QStringLiteral("D.\"GAI\" <> 0 OR (N.\"TAIKBN\" <> 0 AND CAST(D.\"NDTM\" AS date) = CAST(N.\"TAIDTM\" AS date))"));
     q.SQL << rpt::SameDayStayColumn(QStringLiteral("D"), QStringLiteral("N"));
     q.add(QStringLiteral("  FROM \"RIV2\".\"D_INPDT\" D"));
     q.add(QStringLiteral("  JOIN \"RIV2\".\"D_NTDATA\" N ON D.\"NTKNO\" = N.\"NTKNO\" AND N.\"NKBN\" = 1"));
