@@ -204,19 +204,12 @@ private:
     void DrawScoreDetailHeader(int y)
     {
         daylist::DrawHeadBand(prev, rpt::EvalFormTitle(cond.days.BKSYU, qMax(1, res.R)), kColumnLines, y);
-        prev.FontSize(9);
-        prev.TextRectCC(100, 270, y, y + 50, QStringLiteral("病棟"));
-        prev.TextRectCC(270, 420, y, y + 50, QStringLiteral("病室"));
-        prev.TextRectCC(420, 510, y, y + 50, QStringLiteral("日付"));
-        prev.TextRectCC(510, 570, y, y + 50, QStringLiteral("科"));
-        prev.TextRectCC(570, 750, y, y + 50, QStringLiteral("患者番号"));
-        prev.TextRectCC(750, 990, y, y + 50, QStringLiteral("氏名"));
-        prev.FontSize(6);
-        prev.TextRectCC(990, 1080, y, y + 50, QStringLiteral("基準以上"));
-        prev.TextRectCC(1080, 1145, y, y + 50, QStringLiteral("備考"));
-        prev.TextRectCC(1145, 1250, y, y + 50, QStringLiteral("評価時刻"));
-        prev.FontSize(7);
-        prev.TextRectCC(1260, 1320, y, y + 50, QStringLiteral("除外"));
+        static constexpr daylist::TCaption caps[] = {
+            {100, 270, u"病棟"},         {270, 420, u"病室"},      {420, 510, u"日付"},
+            {510, 570, u"科"},           {570, 750, u"患者番号"},  {750, 990, u"氏名"},
+            {990, 1080, u"基準以上", 6}, {1080, 1145, u"備考", 6}, {1145, 1250, u"評価時刻", 6},
+            {1260, 1320, u"除外", 7}};
+        daylist::DrawCaptions(prev, caps, y);
         DrawItemCaptions(prev, cols, y, y + 50);
         footer();
     }

@@ -250,15 +250,11 @@ public:
     void DrawCustDayListHeader(int y)
     {
         daylist::DrawHeadBand(prev, rpt::EvalFormTitle(cond.BKSYU, res.Kptn), kColumnLines, y);
-        prev.FontSize(9);
-        const struct {
-            int x1, x2;
-            const char16_t *t;
-        } caps[] = {{100, 270, u"病棟"},     {270, 430, u"病室"},   {430, 510, u"評価"},     {510, 570, u"科"},
-                    {570, 750, u"患者番号"}, {750, 990, u"氏名"},   {990, 1080, u"基準以上"}, {1080, 1145, u"有効"},
-                    {1145, 1250, u"評価時刻"}, {1250, 1320, u"備考"}};
-        for (const auto &cp : caps)
-            prev.TextRectCC(cp.x1, cp.x2, y, y + 50, QString::fromUtf16(cp.t));
+        static constexpr daylist::TCaption caps[] = {
+            {100, 270, u"病棟"},      {270, 430, u"病室"},       {430, 510, u"評価"},        {510, 570, u"科"},
+            {570, 750, u"患者番号"},  {750, 990, u"氏名"},       {990, 1080, u"基準以上"},   {1080, 1145, u"有効"},
+            {1145, 1250, u"評価時刻"}, {1250, 1320, u"備考"}};
+        daylist::DrawCaptions(prev, caps, y);
         DrawItemCaptions(prev, cols, y, y + 50);
         PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2860, 1960, true, 9});
     }

@@ -1,6 +1,7 @@
 #include "DayKanStore.h"
 
 #include "CommonU.h"
+#include "DayListKitU.h"
 #include "ReassignU.h"
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
@@ -475,34 +476,14 @@ public:
     // DrawDayListHeader: the column heading at y and the page footer.
     void header(int y)
     {
-        prev.FontName(kMincho);
-        prev.FontStyle(fsNone);
-        prev.FontSize(11);
-        prev.TextOutLB(100, y - 5, rpt::EvalFormTitle(cond.BKSYU, res.Kptn));
-        prev.FontSize(8);
-        prev.TextOutRB(2860, y - 5, QStringLiteral("※集計内基準以上比率は小数点2桁以降切り捨て"));
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(100, 2860, y, y + 50);
-        prev.BrushColor(Qt::white);
-        prev.LineWidth(2);
-        prev.RectLine(100, 2860, y, y + 50);
-        prev.LineWidth(0);
-        for (int x : {270, 430, 510, 570, 740, 980, 1080, 1150, 1260, 1320})
-            prev.Line(x, x, y, y + 50);
-        prev.FontSize(9);
-        prev.TextRectCC(100, 270, y, y + 50, QStringLiteral("病棟"));
-        prev.TextRectCC(270, 430, y, y + 50, QStringLiteral("病室"));
-        prev.TextRectCC(430, 510, y, y + 50, QStringLiteral("評価"));
-        prev.TextRectCC(510, 570, y, y + 50, QStringLiteral("科"));
-        prev.TextRectCC(570, 740, y, y + 50, QStringLiteral("患者番号"));
-        prev.TextRectCC(740, 980, y, y + 50, QStringLiteral("氏名"));
-        prev.FontSize(6);
-        prev.TextRectCC(980, 1080, y, y + 50, QStringLiteral("基準以上"));
-        prev.TextRectCC(1150, 1260, y, y + 50, QStringLiteral("評価時刻"));
-        prev.FontSize(7);
-        prev.TextRectCC(1080, 1150, y, y + 50, QStringLiteral("有効"));
-        prev.TextRectCC(1260, 1320, y, y + 50, QStringLiteral("除外"));
+        daylist::DrawHeadBand(prev, rpt::EvalFormTitle(cond.BKSYU, res.Kptn), kColumnLines, y,
+                              QStringLiteral("※集計内基準以上比率は小数点2桁以降切り捨て"));
+        static constexpr daylist::TCaption caps[] = {
+            {100, 270, u"病棟"},          {270, 430, u"病室"},        {430, 510, u"評価"},
+            {510, 570, u"科"},            {570, 740, u"患者番号"},    {740, 980, u"氏名"},
+            {980, 1080, u"基準以上", 6},  {1150, 1260, u"評価時刻", 6}, {1080, 1150, u"有効", 7},
+            {1260, 1320, u"除外", 7}};
+        daylist::DrawCaptions(prev, caps, y);
         DrawItemCaptions(prev, cols, y, y + 50);
         PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2860, 1960, true, 9});
     }
@@ -511,29 +492,11 @@ private:
     void line(const TDayKanLine &l, const TDayKanLine *above, const TDayKanLine *below, int y, bool pageTop)
     {
         const int bot = y + 50;
-        prev.LineWidth(2);
-        prev.Line(100, 100, y, bot);
-        prev.Line(2860, 2860, y, bot);
-        prev.LineWidth(0);
-        for (int x : {270, 430, 510, 570, 740, 980, 1080, 1150, 1260, 1320})
-            prev.Line(x, x, y, bot);
-        for (const TDayItemCol &ic : cols)
-            if (ic.x2 > ic.x1)
-                prev.Line(ic.x2, ic.x2, y, bot);
-        if (pageTop || !above || above->s.BYOCD != l.s.BYOCD) {
-            rpt::FitFontSize(prev, l.s.BYONM, 165);
-            prev.TextRectLC(105, 270, y, bot, l.s.BYONM);
-        }
-        if (pageTop || !above || above->s.ROOMNO != l.s.ROOMNO || above->s.BYOCD != l.s.BYOCD) {
-            rpt::FitFontSize(prev, l.s.ROOMNM, 155);
-            prev.TextRectLC(275, 430, y, bot, l.s.ROOMNM);
-        }
+        daylist::DrawRowFrame(prev, kColumnLines, cols, y, bot);
+        daylist::DrawWardRoom(prev, l.s, above ? &above->s : nullptr, pageTop, 430, y, bot);
         prev.FontSize(10);
         prev.TextRectCC(430, 510, y, bot, rpt::KindShort(l.s.BKSYU));
-        prev.TextRectCC(510, 570, y, bot, l.s.KANM);
-        prev.TextRectRC(570, 735, y, bot, QString::number(l.s.ID));
-        rpt::FitFontSize(prev, l.s.NAME, 235);
-        prev.TextRectLC(745, 980, y, bot, l.s.NAME);
+        daylist::DrawPatient(prev, l.s, 740, 980, y, bot);
         prev.FontSize(10);
         QString marks;
         if (l.KIJO1)
@@ -593,6 +556,8 @@ private:
         s += QStringLiteral("外泊二日目以降数： ") + QString::number(res.FGAI) + QStringLiteral("人");
         prev.TextOutLT(100, y + 5, s);
     }
+
+    static constexpr int kColumnLines[] = {270, 430, 510, 570, 740, 980, 1080, 1150, 1260, 1320};
 
     TplPrev &prev;
     const TDayKanResult &res;

@@ -5,12 +5,16 @@
 
 namespace daylist {
 
-void DrawHeadBand(TplPrev &prev, const QString &title, std::span<const int> lines, int y)
+void DrawHeadBand(TplPrev &prev, const QString &title, std::span<const int> lines, int y, const QString &note)
 {
     prev.FontName(QStringLiteral("ＭＳ Ｐ明朝"));
     prev.FontStyle(fsNone);
     prev.FontSize(11);
     prev.TextOutLB(100, y - 5, title);
+    if (!note.isEmpty()) {
+        prev.FontSize(8);
+        prev.TextOutRB(2860, y - 5, note);
+    }
     prev.BrushStyle(bsSolid);
     prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
     prev.FillRect(100, 2860, y, y + 50);
@@ -20,6 +24,14 @@ void DrawHeadBand(TplPrev &prev, const QString &title, std::span<const int> line
     prev.LineWidth(0);
     for (int x : lines)
         prev.Line(x, x, y, y + 50);
+}
+
+void DrawCaptions(TplPrev &prev, std::span<const TCaption> caps, int y)
+{
+    for (const TCaption &cp : caps) {
+        prev.FontSize(cp.size);
+        prev.TextRectCC(cp.x1, cp.x2, y, y + 50, QString::fromUtf16(cp.text));
+    }
 }
 
 void DrawRowFrame(TplPrev &prev, std::span<const int> lines, const QList<TDayItemCol> &cols, int y, int bot)

@@ -11,9 +11,18 @@ class TplPrev;
 
 namespace daylist {
 
-// The form title above y at the left, the silver band y..y+50 framed in bold
-// across 100..2860 and its thin column lines at `lines`.
-void DrawHeadBand(TplPrev &prev, const QString &title, std::span<const int> lines, int y);
+// The form title above y at the left (and `note`, if any, in 8 points at the
+// right), the silver band y..y+50 framed in bold across 100..2860 and its thin
+// column lines at `lines`.
+void DrawHeadBand(TplPrev &prev, const QString &title, std::span<const int> lines, int y,
+                  const QString &note = QString());
+// A heading caption centred in x1..x2 of the band, in `size` points.
+struct TCaption {
+    int x1, x2;
+    const char16_t *text;
+    int size = 9;
+};
+void DrawCaptions(TplPrev &prev, std::span<const TCaption> caps, int y);
 // A row's bold sides, thin column lines at `lines` and the item columns' lines.
 void DrawRowFrame(TplPrev &prev, std::span<const int> lines, const QList<TDayItemCol> &cols, int y, int bot);
 // The ward name (105..270) when the ward changes, the room name (275..roomRight)
