@@ -208,10 +208,7 @@ private:
         int y = 260;
         const int h = 40;
         for (const auto &row : rows) {
-            prev.BrushStyle(bsSolid);
-            prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-            prev.FillRect(150, 450, y, y + h);
-            prev.BrushColor(Qt::white);
+            rpt::FillSilver(prev, 150, 450, y, y + h);
             prev.LineWidth(0);
             prev.Line(450, 450, y, y + h);
             prev.TextRectCC(150, 450, y, y + h, row.first);
@@ -234,14 +231,6 @@ private:
         return rpt::FormatRatio(k, res.FintSum, QStringLiteral("#0.00")) + QStringLiteral("%");
     }
 
-    void silver(int x1, int x2, int y1, int y2)
-    {
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(x1, x2, y1, y2);
-        prev.BrushColor(Qt::white);
-    }
-
     // PrintAB: counts above, ratios below, row and column totals.
     int tableAB()
     {
@@ -250,8 +239,8 @@ private:
         const int rh = 2 * ((1500 / (nA + 2)) / 2);
         const int x0 = 150, y0 = 350;
         const int x1 = x0 + cw * (nB + 2), y1 = y0 + rh * (nA + 2);
-        silver(x0, x1, y0, y0 + rh);
-        silver(x0, x0 + cw, y0, y1);
+        rpt::FillSilver(prev, x0, x1, y0, y0 + rh);
+        rpt::FillSilver(prev, x0, x0 + cw, y0, y1);
         prev.FontSize(9);
         prev.TextOutRB(x1, y0 - 5, QStringLiteral("[上段:人数　下段：比率]"));
         // Corner.
@@ -316,7 +305,7 @@ private:
         const int n = byA ? res.nA : res.nB;
         const int rh = 1500 / (n + 2);
         const int y0 = 350, y1 = y0 + rh * (n + 2);
-        silver(150, 2850, y0, y0 + rh);
+        rpt::FillSilver(prev, 150, 2850, y0, y0 + rh);
         prev.FontSize(12);
         prev.TextRectCC(150, 1050, y0, y0 + rh, byA ? QStringLiteral("Ａ項目") : QStringLiteral("Ｂ項目"));
         prev.TextRectCC(1050, 1950, y0, y0 + rh, QStringLiteral("人数"));

@@ -577,13 +577,7 @@ public:
         prev.FontStyle(fsNone);
         prev.FontSize(9);
         prev.TextOutRB(2860, y - 3, QStringLiteral("[ 明細 上段:合計 下段:平均 ]"));
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(110, 2860, y, y + 84);
-        prev.BrushColor(Qt::white);
-        prev.LineWidth(2);
-        prev.RectLine(110, 2860, y, y + 84);
-        prev.LineWidth(0);
+        rpt::SilverBand(prev, 110, 2860, y, y + 84, 2);
         for (int x : {315, 510, 620, 700})
             prev.Line(x, x, y, y + 84);
         prev.Line(510, 620, y + 42, y + 42);

@@ -15,13 +15,7 @@ void DrawHeadBand(TplPrev &prev, const QString &title, std::span<const int> line
         prev.FontSize(8);
         prev.TextOutRB(2860, y - 5, note);
     }
-    prev.BrushStyle(bsSolid);
-    prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-    prev.FillRect(100, 2860, y, y + 50);
-    prev.BrushColor(Qt::white);
-    prev.LineWidth(2);
-    prev.RectLine(100, 2860, y, y + 50);
-    prev.LineWidth(0);
+    rpt::SilverBand(prev, 100, 2860, y, y + 50, 2);
     for (int x : lines)
         prev.Line(x, x, y, y + 50);
 }

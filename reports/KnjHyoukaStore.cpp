@@ -484,17 +484,9 @@ public:
 private:
     void footer() { PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2850, 1985, false, 9}); }
 
-    void silver(int x1, int x2, int y1, int y2)
-    {
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(x1, x2, y1, y2);
-        prev.BrushColor(Qt::white);
-    }
-
     void patientBox()
     {
-        silver(110, 1650, 220, 270);
+        rpt::FillSilver(prev, 110, 1650, 220, 270);
         prev.FontSize(10);
         const int xs[] = {110, 350, 920, 1360, 1510, 1650};
         const char16_t *caps[] = {u"患者番号", u"患者氏名", u"生年月日", u"年齢", u"性別"};
@@ -568,7 +560,7 @@ private:
         prev.FontSize(11);
         prev.TextOutLB(110, y + 62, rpt::EvalFormTitle(kind, revision.of(day)));
         const int top = y + 64, bot = top + 100, mid = top + 50;
-        silver(110, 2860, top, bot);
+        rpt::FillSilver(prev, 110, 2860, top, bot);
         prev.LineWidth(0);
         prev.Line(110, 700, mid, mid);
         for (int x : {430, 490, 600})

@@ -184,12 +184,7 @@ private:
 
     void heading(int y)
     {
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(130, 2850, y, y + 50);
-        prev.BrushColor(Qt::white);
-        prev.LineWidth(0);
-        prev.RectLine(130, 2850, y, y + 50);
+        rpt::SilverBand(prev, 130, 2850, y, y + 50, 0);
         prev.FontSize(10);
         static const char16_t *captions[] = {u"病棟", u"病室", u"種別", u"科", u"患者番号", u"氏名", u"性別", u"年齢",
                                              u"入区", u"入室日時", u"退区", u"退室日時", u"死亡", u"除外", u"備考"};

@@ -607,6 +607,22 @@ TCsvResult WriteCsvFile(QWidget *parent, const QString &proposedName, const QStr
 
 // ------------------------------------------------------------ printing
 
+void FillSilver(TplPrev &prev, int x1, int x2, int y1, int y2)
+{
+    prev.BrushStyle(bsSolid);
+    prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
+    prev.FillRect(x1, x2, y1, y2);
+    prev.BrushColor(Qt::white);
+}
+
+void SilverBand(TplPrev &prev, int x1, int x2, int y1, int y2, int frameWidth)
+{
+    FillSilver(prev, x1, x2, y1, y2);
+    prev.LineWidth(frameWidth);
+    prev.RectLine(x1, x2, y1, y2);
+    prev.LineWidth(0);
+}
+
 double FitFontSize(TplPrev &prev, const QString &text, int width, double start, double minimum)
 {
     double size = start;

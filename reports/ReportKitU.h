@@ -223,6 +223,11 @@ bool SaveCsvLines(const QString &fileName, const QStringList &lines, QString *er
 
 // Sets the largest font size from `start` down to `minimum` (whole points)
 // at which text fits `width`; returns it.
+// A heading cell filled silver (the brush is white again afterwards).
+void FillSilver(TplPrev &prev, int x1, int x2, int y1, int y2);
+// A silver heading band framed at `frameWidth`, thin lines after it.
+void SilverBand(TplPrev &prev, int x1, int x2, int y1, int y2, int frameWidth);
+
 double FitFontSize(TplPrev &prev, const QString &text, int width, double start = 10, double minimum = 6);
 // BeginDoc, the drawing, EndDoc and the preview; when the drawing fails the
 // document is still ended and previewed, then the failure is passed on.

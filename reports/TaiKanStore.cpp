@@ -234,10 +234,7 @@ private:
                                  rpt::FormatInt(res.home, QStringLiteral("#,0")), HomeReturnRatePrint(res)};
         for (int i = 0; i < 4; ++i) {
             const int x = 150 + i * 450;
-            prev.BrushStyle(bsSolid);
-            prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-            prev.FillRect(x, x + 250, 330, 390);
-            prev.BrushColor(Qt::white);
+            rpt::FillSilver(prev, x, x + 250, 330, 390);
             prev.LineWidth(0);
             prev.RectLine(x, x + 440, 330, 390);
             prev.Line(x + 250, x + 250, 330, 390);
@@ -250,12 +247,7 @@ private:
 
     void heading(int y)
     {
-        prev.BrushStyle(bsSolid);
-        prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
-        prev.FillRect(150, 1950, y, y + 50);
-        prev.BrushColor(Qt::white);
-        prev.LineWidth(0);
-        prev.RectLine(150, 1950, y, y + 50);
+        rpt::SilverBand(prev, 150, 1950, y, y + 50, 0);
         prev.FontSize(8);
         static const char16_t *captions[] = {u"退院日", u"科",   u"退院時病棟", u"退院時病室", u"患者番号",
                                              u"氏名",   u"性別", u"年齢",       u"入院日",     u"入院日数",
