@@ -70,10 +70,27 @@ bool readStretch(db::Query *q, int NTKNO, int &NNTKNO, int &BKSYU)
     return true;
 }
 
+// Locks the current rows of the stay of stretch NTKNO, so that a discharge,
+// transfer or cancellation cannot move or remove them while a leave is set.
+// A row held elsewhere raises db::DbError (lock failure).
+void lockStay(db::Query *q, int NTKNO)
+{
+    QueryCloser closer{q};
+    q->clear();
+    q->add(QStringLiteral("SELECT \"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"NNTKNO\" ="));
+    q->add(QStringLiteral("  (SELECT G.\"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" G WHERE G.\"NTKNO\" = :NTKNO AND G.\"NKBN\" = 1)"));
+    q->add(QStringLiteral(" FOR UPDATE NOWAIT"));
+    q->setInt(QStringLiteral("NTKNO"), NTKNO);
+    q->open();
+}
+
 // The frame of both writers: their own transaction when none is open, the
-// stretch read first, then `body` with the stay's NNTKNO and the stretch's
-// BKSYU. A database error or a vanished stretch shows the failure message.
-bool writeOuting(int NTKNO, const std::function<void(db::Query *q, int NNTKNO, int BKSYU)> &body)
+// stay locked first when `lock` is set, the stretch read, then `body` with the
+// stay's NNTKNO and the stretch's BKSYU. `body` answers a refusal to show (and
+// nothing written) or an empty text. A database error or a vanished stretch
+// shows the failure message; a row held elsewhere, the lock message.
+bool writeOuting(int NTKNO, bool lock,
+                 const std::function<QString(db::Query *q, int NNTKNO, int BKSYU)> &body)
 {
     db::Connection &c = dmMAIN->ADOCPOST;
     db::Query *q = gadoqCommon;
@@ -83,17 +100,72 @@ bool writeOuting(int NTKNO, const std::function<void(db::Query *q, int NNTKNO, i
             c.beginTrans();
             own = true;
         }
+        if (lock)
+            lockStay(q, NTKNO);
         int NNTKNO = 0, BKSYU = 0;
         if (!readStretch(q, NTKNO, NNTKNO, BKSYU))
             return fail(own);
-        body(q, NNTKNO, BKSYU);
+        const QString refusal = body(q, NNTKNO, BKSYU);
+        if (!refusal.isEmpty()) {
+            if (own)
+                c.rollbackQuietly();
+            Ui::warn(refusal);
+            return false;
+        }
         if (own)
             c.commitTrans();
         return true;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &e) {
         q->close();
-        return fail(own);
+        if (!e.isLockFailure())
+            return fail(own);
+        if (own)
+            c.rollbackQuietly();
+        Ui::warn(db::deadlockText());
+        return false;
     }
+}
+
+// True when the stretch's current row covers the day ("yyyy-MM-dd").
+bool stretchCoversDay(db::Query *q, int NTKNO, const QString &dte)
+{
+    QueryCloser closer{q};
+    q->clear();
+    q->add(QStringLiteral("SELECT COUNT(*) AS CNT FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1"));
+    q->add(QStringLiteral("   AND TO_CHAR(\"NYUDTM\",'YYYY-MM-DD') <= :DTE1"));
+    q->add(QStringLiteral("   AND (\"TAIDTM\" IS NULL OR TO_CHAR(\"TAIDTM\",'YYYY-MM-DD') >= :DTE2)"));
+    q->setInt(QStringLiteral("NTKNO"), NTKNO);
+    q->setStr(QStringLiteral("DTE1"), dte, 10);
+    q->setStr(QStringLiteral("DTE2"), dte, 10);
+    q->open();
+    return q->asInt(QStringLiteral("CNT")) > 0;
+}
+
+const QString kOutsideStay = QStringLiteral(
+    "この日は入院期間外のため外泊を登録できません。入院情報が変更されています。画面を開き直してください。");
+
+// The stretches that get the day's placeholder, as (NTKNO, BKSYU): the stay's
+// current stretches that start or end on the day, else the given stretch when
+// it covers the day; empty when the stay no longer covers the day there.
+QVector<QPair<int, int>> outingTargets(db::Query *q, int NTKNO, int NNTKNO, int BKSYU, const QString &dte)
+{
+    q->clear();
+    q->add(QStringLiteral("SELECT \"NTKNO\", \"BKSYU\" FROM \"RIV2\".\"D_NTDATA\""));
+    q->add(QStringLiteral(" WHERE \"NNTKNO\" = :NNTKNO AND \"NKBN\" = 1"));
+    q->add(QStringLiteral("   AND (TO_CHAR(\"NYUDTM\",'YYYY-MM-DD') = :DTE1 OR TO_CHAR(\"TAIDTM\",'YYYY-MM-DD') = :DTE2)"));
+    q->add(QStringLiteral(" ORDER BY \"NYUDTM\""));
+    q->setInt(QStringLiteral("NNTKNO"), NNTKNO);
+    q->setStr(QStringLiteral("DTE1"), dte, 10);
+    q->setStr(QStringLiteral("DTE2"), dte, 10);
+    db::Dataset stretches = q->open();
+    q->close();
+    QVector<QPair<int, int>> targets;
+    for (int i = 0; i < stretches.recordCount(); ++i)
+        targets << qMakePair(stretches.value(i, QStringLiteral("NTKNO")).toInt(),
+                             stretches.value(i, QStringLiteral("BKSYU")).toInt());
+    if (targets.isEmpty() && stretchCoversDay(q, NTKNO, dte))
+        targets << qMakePair(NTKNO, BKSYU);
+    return targets;
 }
 
 }  // namespace
@@ -171,8 +243,14 @@ bool ConfirmForcedOuting(int Cancel, int NTKNO, const QDateTime &Day)
 
 bool SetForcedOuting(int NTKNO, const QDateTime &Day)
 {
-    return writeOuting(NTKNO, [&](db::Query *q, int NNTKNO, int BKSYU) {
+    return writeOuting(NTKNO, true, [&](db::Query *q, int NNTKNO, int BKSYU) -> QString {
         const QString dte = dayText(Day);
+        // Stretches that start or end on the day, else the given one; with the
+        // stay locked, a placeholder never lands outside its stretch.
+        const QVector<QPair<int, int>> targets = outingTargets(q, NTKNO, NNTKNO, BKSYU, dte);
+        if (targets.isEmpty())
+            return kOutsideStay;
+
         q->clear();
         q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPTANI\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
         q->add(QStringLiteral(" WHERE \"NKBN\" = 1"));
@@ -209,31 +287,15 @@ bool SetForcedOuting(int NTKNO, const QDateTime &Day)
             }
         }
 
-        q->clear();
-        q->add(QStringLiteral("SELECT \"NTKNO\", \"BKSYU\" FROM \"RIV2\".\"D_NTDATA\""));
-        q->add(QStringLiteral(" WHERE \"NNTKNO\" = :NNTKNO AND \"NKBN\" = 1"));
-        q->add(QStringLiteral("   AND (TO_CHAR(\"NYUDTM\",'YYYY-MM-DD') = :DTE1 OR TO_CHAR(\"TAIDTM\",'YYYY-MM-DD') = :DTE2)"));
-        q->add(QStringLiteral(" ORDER BY \"NYUDTM\""));
-        q->setInt(QStringLiteral("NNTKNO"), NNTKNO);
-        q->setStr(QStringLiteral("DTE1"), dte, 10);
-        q->setStr(QStringLiteral("DTE2"), dte, 10);
-        db::Dataset stretches = q->open();
-        q->close();
-        QVector<QPair<int, int>> targets;
-        for (int i = 0; i < stretches.recordCount(); ++i)
-            targets << qMakePair(stretches.value(i, QStringLiteral("NTKNO")).toInt(),
-                                 stretches.value(i, QStringLiteral("BKSYU")).toInt());
-        if (targets.isEmpty())
-            targets << qMakePair(NTKNO, BKSYU);
-
         for (const auto &t : targets)
             InsertPlaceholderEvaluation(*q, t.first, t.second, 0, dte + QStringLiteral(" 00:00:00"), false);
+        return QString();
     });
 }
 
 bool CancelOuting(int NTKNO, const QDateTime &Day)
 {
-    return writeOuting(NTKNO, [&](db::Query *q, int NNTKNO, int) {
+    return writeOuting(NTKNO, false, [&](db::Query *q, int NNTKNO, int) -> QString {
         q->clear();
         q->add(QStringLiteral("UPDATE \"RIV2\".\"D_INPDT\" SET \"NKBN\" = 3, \"UPDDTM\" = NOW(), \"UPDUSERID\" = :UPDUSERID"));
         q->add(QStringLiteral(" WHERE \"GAI\" = 1 AND \"NKBN\" = 1"));
@@ -242,5 +304,6 @@ bool CancelOuting(int NTKNO, const QDateTime &Day)
         q->setStr(QStringLiteral("UPDUSERID"), gstrUserID, 24);
         q->setInt(QStringLiteral("NNTKNO"), NNTKNO);
         q->execSql();
+        return QString();
     });
 }

@@ -234,4 +234,75 @@ TEST_F(OutingTest, DatabaseErrorInsideCallersTransactionLeavesRollbackToCaller)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Another workstation discharges, cancels or transfers while the leave is set:
+// the leave waits for nothing and writes nothing. A row of the stay held by an
+// uncommitted change gives the lock message; once that change is committed,
+// a day its stretch no longer covers is refused.
+TEST_F(OutingTest, StayChangedElsewhereWhileSettingTheLeave)
+{
+    const QString kLocked = db::deadlockText();
+    const QString kOutside = QStringLiteral(
+        "この日は入院期間外のため外泊を登録できません。入院情報が変更されています。画面を開き直してください。");
+    struct Case {
+        const char *name;
+        const char *change;  // run by the other workstation
+        int ntkno;
+        const char *day;
+    } cases[] = {
+        {"discharged before the day",
+         "UPDATE \"RIV2\".\"D_NTDATA\" SET \"TAIDTM\" = '2021-09-06 11:00:00' WHERE \"NTKNO\" = 11", 11,
+         "2021-09-08 00:00:00"},
+        {"stretch cancelled", "UPDATE \"RIV2\".\"D_NTDATA\" SET \"NKBN\" = 3 WHERE \"NTKNO\" = 11", 10,
+         "2021-09-08 00:00:00"},
+        {"transferred out before the day",
+         "UPDATE \"RIV2\".\"D_NTDATA\" SET \"TAIDTM\" = '2021-09-03 13:59:59' WHERE \"NTKNO\" = 10", 10,
+         "2021-09-04 00:00:00"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString before = snapshot();
+        auto other = secondConnection();
+        other->beginTrans();
+        {
+            db::Query change(*other);
+            change.add(QString::fromUtf8(k.change));
+            change.execSql();
+        }
+        UiScript ui;
+        EXPECT_FALSE(SetForcedOuting(k.ntkno, dt(k.day)));
+        EXPECT_EQ(ui.texts(), (QStringList{kLocked}));
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(snapshot(), before);
+
+        other->commitTrans();
+        const QString changed = snapshot();
+        ui.clear();
+        EXPECT_FALSE(SetForcedOuting(k.ntkno, dt(k.day)));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].kind, Ui::Kind::Warning);
+        EXPECT_EQ(ui.messages[0].text, kOutside);
+        EXPECT_FALSE(conn().inTransaction());
+        EXPECT_EQ(snapshot(), changed);
+        EXPECT_TRUE(placeholders().isEmpty());
+        exec(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"NKBN\" = 1, \"TAIDTM\" = CASE \"NTKNO\""
+                            " WHEN 10 THEN TIMESTAMPTZ '2021-09-05 13:59:59' ELSE TIMESTAMPTZ '2021-09-10 11:00:00' END"));
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The given stretch ended before the day and none starts or ends on it: no
+// placeholder outside its stretch.
+TEST_F(OutingTest, DayOutsideTheGivenStretchIsRefused)
+{
+    const QString before = snapshot();
+    UiScript ui;
+    EXPECT_FALSE(SetForcedOuting(10, dt("2021-09-07 00:00:00")));
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral(
+                  "この日は入院期間外のため外泊を登録できません。入院情報が変更されています。画面を開き直してください。")}));
+    EXPECT_EQ(snapshot(), before);
+    // Its own last day still takes it.
+    EXPECT_TRUE(SetForcedOuting(11, dt("2021-09-10 00:00:00")));
+    EXPECT_EQ(placeholders(), (QStringList{"4|1|11|1|3|0|2021-09-10 00:00:00|-|1|0|admin|0|-"}));
+}
+
 }  // namespace
