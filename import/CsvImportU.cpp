@@ -7,6 +7,7 @@
 namespace csvimp {
 
 const QString kShortLine = QStringLiteral("件目の項目数が不足しています。");
+const QString kNulInLine = QStringLiteral("件目にNUL文字（文字コード0）が含まれています。");
 
 namespace {
 bool isCtl(QChar c) { return c.unicode() >= 1 && c.unicode() <= 31; }

@@ -74,6 +74,8 @@ private:
 
 // "件目の項目数が不足しています。"
 extern const QString kShortLine;
+// "件目にNUL文字（文字コード0）が含まれています。"
+extern const QString kNulInLine;
 
 // Raised inside a run to roll it back with its own message instead of
 // "更新に失敗しました。".

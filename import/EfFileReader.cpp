@@ -53,6 +53,10 @@ struct Fields {
     {
         if (col >= f.size())
             fail(file, line, QStringLiteral("%1の項目がありません。（項目数 %2）").arg(name).arg(f.size()));
+        // Qt's number reading stops at a NUL, so "12<NUL>3" would pass as 12;
+        // no field of a sound file holds one.
+        if (f[col].contains(QChar(0)))
+            fail(file, line, QStringLiteral("%1にNUL文字（文字コード0）が含まれています。（%2）").arg(name, shown(f[col])));
         return f[col];
     }
     qint64 number(int col, const QString &name) const

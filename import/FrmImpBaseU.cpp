@@ -385,6 +385,12 @@ bool TFrmImpBase::ImportCsv()
             if (i == 0 && cbHead->isChecked())
                 continue;
             ++N;
+            // A NUL would end the line where it stands and cut a quoted
+            // value short on its way to the server: the line is refused.
+            if (FstrlCsv[i].contains(QChar(0))) {
+                FstrlLog << csvimp::LogPlain(N, csvimp::kNulInLine);
+                continue;
+            }
             QStringList values;
             if (!csvimp::ReadDataLine(FstrlCsv[i], cols, values)) {
                 FstrlLog << csvimp::LogPlain(N, csvimp::kShortLine);

@@ -174,8 +174,9 @@ bool ReadIniInt(const QString &section, const QString &key, int &value)
     QString s;
     if (!ini::readStr(IniFileName(), section, key, s))
         return false;
+    // Qt reads a number only up to a NUL: "5<NUL>7" is no integer, not 5.
     bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
+    const int v = s.contains(QChar(0)) ? 0 : s.trimmed().toInt(&ok);
     value = ok ? v : 0;
     return true;
 }

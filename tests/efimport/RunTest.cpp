@@ -136,6 +136,7 @@ TEST_F(RunTest, BadLinesNameFileLineAndFieldAndChangeNothing)
     const QString good = efELine(act(3001, 30, 1, 140000610));
     const QString goodF = efFLine(act(3001, 30, 1, 150700020));
     const QString six = QStringLiteral("1\t3001\t00000000\t20241101\t30\t2");
+    const QString nul(QChar(0));
     auto with = [](QString line, int col, const QString &v) {
         QStringList f = line.split(QLatin1Char('\t'));
         f[col] = v;
@@ -177,6 +178,21 @@ TEST_F(RunTest, BadLinesNameFileLineAndFieldAndChangeNothing)
          QStringLiteral("Fファイル 2行目: 順序番号が数値ではありません。（1?2）")},
         {"F sequence number that looks like SQL", {good}, {goodF, with(goodF, 5, QStringLiteral("1); DELETE FROM \"RIV2\".\"D_INPDT\"; --"))},
          QStringLiteral("Fファイル 2行目: 順序番号が数値ではありません。（1); DELETE FROM \"RIV2\".\"D_INPDT\"; --）")},
+        // Qt reads a number only up to a NUL: each must be refused, not cut.
+        {"NUL inside an E sequence number", {good, with(efELine(act(3001, 30, 2, 1)), 5, QStringLiteral("1") + nul + QStringLiteral("2"))},
+         {goodF}, QStringLiteral("Eファイル 2行目: 順序番号にNUL文字（文字コード0）が含まれています。（1?2）")},
+        {"NUL after an F data category", {good}, {goodF, with(goodF, 4, QStringLiteral("30") + nul)},
+         QStringLiteral("Fファイル 2行目: データ区分にNUL文字（文字コード0）が含まれています。（30?）")},
+        {"NUL ending an F identification number", {good}, {goodF, with(goodF, 1, QStringLiteral("3001") + nul)},
+         QStringLiteral("Fファイル 2行目: データ識別番号にNUL文字（文字コード0）が含まれています。（3001?）")},
+        {"NUL inside an E receipt code", {good, with(efELine(act(3001, 30, 2, 140000610)), 7, QStringLiteral("1400") + nul + QStringLiteral("00610"))},
+         {goodF}, QStringLiteral("Eファイル 2行目: レセプト電算コードにNUL文字（文字コード0）が含まれています。（1400?00610）")},
+        {"NUL inside an E discharge date", {good, with(efELine(act(3001, 30, 2, 1)), 2, QStringLiteral("0000") + nul + QStringLiteral("000"))},
+         {goodF}, QStringLiteral("Eファイル 2行目: 退院年月日にNUL文字（文字コード0）が含まれています。（0000?000）")},
+        {"NUL after the E execution date of the first line", {with(good, 17, QStringLiteral("20241105") + nul)}, {goodF},
+         QStringLiteral("Eファイル 1行目: 実施年月日にNUL文字（文字コード0）が含まれています。（20241105?）")},
+        {"NUL in an F receipt code", {good}, {goodF, with(goodF, 8, nul + QStringLiteral("150700020"))},
+         QStringLiteral("Fファイル 2行目: レセプト電算コードにNUL文字（文字コード0）が含まれています。（?150700020）")},
         {"E identification number out of range", {good, with(efELine(act(3001, 30, 2, 1)), 1, QStringLiteral("99999999999999999999"))}, {goodF},
          QStringLiteral("Eファイル 2行目: データ識別番号が数値ではありません。（99999999999999999999）")},
     };

@@ -57,6 +57,8 @@ TEST_F(SettingsBrokenFile, EveryReadAnswersAndAWriteKeepsTheRest)
         {"value with an equals sign", QByteArray("[QALDB]\nSOURCE=a=b\n"), QStringLiteral("a=b"), 0},
         {"bytes that are no utf-8", QByteArray("[QALDB]\nSOURCE=\x82\xA0\xFF\nN=5\n"), QStringLiteral("\uFFFD\uFFFD\uFFFD"), 5},
         {"NUL bytes", QByteArray("[QALDB]\nSOURCE=R") + QByteArray(1, '\0') + "IV2\nN=5\n", QString::fromUtf16(u"R\u0000IV2", 5), 5},
+        {"NUL inside a number", QByteArray("[QALDB]\nSOURCE=RIV2\nN=5") + QByteArray(1, '\0') + "7\n", QStringLiteral("RIV2"), 0},
+        {"NUL after a number", QByteArray("[QALDB]\nSOURCE=RIV2\nN=5") + QByteArray(1, '\0') + "\n", QStringLiteral("RIV2"), 0},
         {"a value of 1 MB", QByteArray("[QALDB]\nSOURCE=") + mb + "\nN=5\n", QString::fromLatin1(mb), 5},
         {"key twice: the first holds", QByteArray("[QALDB]\nSOURCE=A\nSOURCE=B\n"), QStringLiteral("A"), 0},
     };
