@@ -152,8 +152,8 @@ bool CancelAdmission(int NTKNO, const QDateTime &listNYUDTM)
     try {
         stayRows = LockStayRows(q, NTKNO);
         q.close();
-    } catch (const db::DbError &) {
-        return lockFailure();
+    } catch (const db::DbError &e) {
+        return e.isConnectionLost() ? failed(QStringLiteral("削除に失敗しました。")) : lockFailure();
     }
     // What the list showed may be stale: check the locked rows again.
     const int i = rowOf(stayRows, NTKNO);
@@ -216,8 +216,8 @@ bool CancelDischarge(int NTKNO)
         // The patient's master row as the admission locks it: no
         // admission of the patient can commit while this one decides.
         LockPatientRow(q, row.ID);
-    } catch (const db::DbError &) {
-        return lockFailure();
+    } catch (const db::DbError &e) {
+        return e.isConnectionLost() ? failed(QStringLiteral("退院取消に失敗しました。")) : lockFailure();
     }
     if (row.TAIKBN != 1)
         return refuseLocked(kInconsistent);
@@ -273,8 +273,8 @@ bool CancelTransferIn(int NNTKNO, int NTKNO, int listTAIKBN)
     try {
         stayRows = LockStayRows(q, NNTKNO);
         q.close();
-    } catch (const db::DbError &) {
-        return lockFailure();
+    } catch (const db::DbError &e) {
+        return e.isConnectionLost() ? failed(QStringLiteral("転入取消に失敗しました。")) : lockFailure();
     }
     const int i = rowOf(stayRows, NTKNO);
     if (i < 0)

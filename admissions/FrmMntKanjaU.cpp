@@ -1,6 +1,7 @@
 #include "FrmMntKanjaU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "FrmDispInfoU.h"
 #include "FrmMainMenuU.h"
 #include "FrmNTMainU.h"
@@ -123,7 +124,7 @@ bool TFrmMntKanja::SavePatient()
     if (w == kanja::TWrite::Locked)
         Ui::warn(QStringLiteral("この患者情報は他で使用中のためロックされています。現在更新できません。"), kRIV2, this);
     else if (w != kanja::TWrite::Done)
-        Ui::warn(QStringLiteral("更新に失敗しました。"), kRIV2, this);
+        Ui::warn(FailureMessage(QStringLiteral("更新に失敗しました。"), dmMAIN->ADOCPOST), kRIV2, this);
     return w == kanja::TWrite::Done;
 }
 
@@ -165,7 +166,7 @@ bool TFrmMntKanja::DeletePatient(int id)
     if (w == kanja::TWrite::Locked)
         Ui::warn(QStringLiteral("この患者情報は他で使用中のためロックされています。現在削除できません。"), kRIV2, this);
     else if (w != kanja::TWrite::Done)
-        Ui::warn(QStringLiteral("削除に失敗しました。"), kRIV2, this);
+        Ui::warn(FailureMessage(QStringLiteral("削除に失敗しました。"), dmMAIN->ADOCPOST), kRIV2, this);
     return w == kanja::TWrite::Done;
 }
 

@@ -129,8 +129,8 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
                 q.setInt(QStringLiteral("NTKNO"), s.FintKNO);
                 q.open();
                 q.close();
-            } catch (const db::DbError &) {
-                return stay::Refuse(kCaption, kMsgAdmissionLocked, TField::None);
+            } catch (const db::DbError &e) {
+                return stay::RefuseLocked(e, kCaption, kMsgAdmissionLocked);
             }
         }
         // 10: a moved time, or another patient (who may hold an open stay).
@@ -224,8 +224,8 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
                     break;
                 }
                 LockStretchEvaluationRows(q, s.FintKNO);
-            } catch (const db::DbError &) {
-                return stay::Refuse(kCaption, stay::kMsgEvalLocked, TField::None, true);
+            } catch (const db::DbError &e) {
+                return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
             }
         }
     } catch (...) {

@@ -105,8 +105,8 @@ TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
             q.setInt(QStringLiteral("NTKNO"), s.FintNTKNO);
             q.open();
             q.close();
-        } catch (const db::DbError &) {
-            return stay::Refuse(kCaption, QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。"), TField::None);
+        } catch (const db::DbError &e) {
+            return stay::RefuseLocked(e, kCaption, QStringLiteral("この入院情報は他で使用中のためロックされています。現在登録できません。"));
         }
     }
     // The row and its evaluations are locked before any evaluation is
@@ -121,8 +121,8 @@ TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
             break;
         }
         LockStretchEvaluationRows(q, s.FintNTKNO);
-    } catch (const db::DbError &) {
-        return stay::Refuse(kCaption, stay::kMsgEvalLocked, TField::None, true);
+    } catch (const db::DbError &e) {
+        return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
     }
 
     const QString day = in.TDTM.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"));

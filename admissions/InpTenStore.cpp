@@ -196,8 +196,8 @@ TCheck ValidateAndLockTransfer(TTenState &s, const TTenInput &in)
             }
             LockStretchEvaluationRows(q, s.FintSNTKNO);
         }
-    } catch (const db::DbError &) {
-        return stay::Refuse(kCaption, stay::kMsgEvalLocked, TField::None, true);
+    } catch (const db::DbError &e) {
+        return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
     }
     return TCheck::pass();
 }

@@ -109,6 +109,13 @@ TCheck Refuse(const QString &caption, const QString &msg, TField f, bool disable
     return TCheck::stop(f, disable);
 }
 
+TCheck RefuseLocked(const db::DbError &e, const QString &caption, const QString &lockMsg, bool disable)
+{
+    if (e.isConnectionLost())
+        return Refuse(caption, QStringLiteral("登録に失敗しました。"), TField::None);
+    return Refuse(caption, lockMsg, TField::None, disable);
+}
+
 bool ReadMethodTwo()
 {
     db::Query q(conn());

@@ -25,6 +25,11 @@ struct TCheck {
 // A refused check of a stay dialog: rolls the shared connection back (unless
 // `rollback` is false), warns with `msg` under `caption` and stops on `f`.
 TCheck Refuse(const QString &caption, const QString &msg, TField f, bool disable = false, bool rollback = true);
+// A lock step that failed with `e`: Refuse(caption, lockMsg, None, disable)
+// for a lock held elsewhere; for a lost session the save's own failure
+// ("登録に失敗しました。" and why) with the dialog left as it was, so the same
+// entry can be saved again once the server is back.
+TCheck RefuseLocked(const db::DbError &e, const QString &caption, const QString &lockMsg, bool disable = false);
 
 struct TDeptItem {
     int KACD = 0;

@@ -24,9 +24,19 @@ QString ExceptionFailureText(const std::exception &e)
     return ExceptionClassName(e) + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
 }
 
+namespace {
+QString withNote(const QString &message, const QString &lost)
+{
+    return lost.isEmpty() ? message : message + QStringLiteral("\r\n") + lost;
+}
+}  // namespace
+
 QString FailureMessage(const QString &message, const std::exception &e)
 {
-    if (auto *d = dynamic_cast<const db::DbError *>(&e); d && d->isConnectionLost())
-        return message + QStringLiteral("\r\n") + d->text();
-    return message;
+    return withNote(message, db::lostSessionText(e));
+}
+
+QString FailureMessage(const QString &message, const db::Connection &c)
+{
+    return withNote(message, c.lostText());
 }

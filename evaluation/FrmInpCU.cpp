@@ -1,6 +1,7 @@
 #include "FrmInpCU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "FrmMainSelectU.h"
@@ -569,7 +570,7 @@ bool TFrmInpC::SaveOperation()
     if (sameDay)
         Ui::warn(QStringLiteral("同一日で既に入力がされています。"), kCaption, this);
     else
-        Ui::warn(QStringLiteral("登録に失敗しました。処理を終了します。"), kCaption, this);
+        Ui::warn(FailureMessage(QStringLiteral("登録に失敗しました。処理を終了します。"), conn), kCaption, this);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "FrmMainSelect2U.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "ListFilterU.h"
 #include "FrmInpHyoukaU.h"
@@ -352,7 +353,7 @@ void TFrmMainSelect2::FillMonthTable()
     scope.hideLongTerm = cbRyo->isChecked();
     const TFillResult r = ::FillMonthTable(dmMAIN->ADOCPOST, TMonthTable::Grid, scope);
     if (r != TFillResult::Done) {
-        Ui::warn(QStringLiteral("期間データ書込に失敗しました。"),
+        Ui::warn(FailureMessage(QStringLiteral("期間データ書込に失敗しました。"), dmMAIN->ADOCPOST),
                  r == TFillResult::WriteFailedLast ? kCaption : QStringLiteral("RIV2"), this);
         return;
     }

@@ -1,6 +1,7 @@
 #include "FrmOutChkLstU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "ListFilterU.h"
 #include "FrmMainSelectU.h"
@@ -208,7 +209,7 @@ bool TFrmOutChkLst::FillCheckListTable()
     if (r == TFillResult::Done)
         return true;
     // Nothing is printed: a list missing stretches would hide unentered days.
-    Ui::warn(QStringLiteral("期間データ書込に失敗しました。"),
+    Ui::warn(FailureMessage(QStringLiteral("期間データ書込に失敗しました。"), dmMAIN->ADOCPOST),
              r == TFillResult::WriteFailedLast ? QStringLiteral("評価入力月別選択") : QStringLiteral("RIV2"), this);
     return false;
 }

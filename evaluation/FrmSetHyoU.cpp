@@ -1,6 +1,7 @@
 #include "FrmSetHyoU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "FrmMainSelectU.h"
 #include "ui/Ui.h"
@@ -209,7 +210,12 @@ void BulkUpdateEvaluations(TFrmMainSelect &screen, const TBulkWindow &w, int SHO
             if (r == TCopyResult::SubItemFailed)
                 Ui::warn(QStringLiteral("評価内訳の登録に失敗しました。"), QStringLiteral("一括更新"), &screen);
             if (r == TCopyResult::Failed || r == TCopyResult::SubItemFailed)
-                Ui::warn(QStringLiteral("患者番号：%1は更新に失敗しました。再処理が必要です。").arg(t.ID), kCaption, &screen);
+                Ui::warn(FailureMessage(QStringLiteral("患者番号：%1は更新に失敗しました。再処理が必要です。").arg(t.ID), dmMAIN->ADOCPOST),
+                         kCaption, &screen);
+            // Without the server the other patients fail too: one message,
+            // and the copy is run again once it is back.
+            if (dmMAIN->ADOCPOST.lost())
+                break;
         }
     } catch (...) {
         screen.dbgMei->setUpdatesEnabled(true);

@@ -1,6 +1,7 @@
 #include "FrmUpdAllCU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "FrmMainMenuU.h"
@@ -160,7 +161,7 @@ void TFrmUpdAllC::bbtnExecClick()
         if (ApplyCItemCorrections())
             PrintCorrections();
         else
-            Ui::warn(QStringLiteral("一括更新に失敗しました。再処理が必要です。"), kCaption, this);
+            Ui::warn(FailureMessage(QStringLiteral("一括更新に失敗しました。再処理が必要です。"), dmMAIN->ADOCPOST), kCaption, this);
     } catch (const std::exception &ex) {
         evalform::showFailure(ex, this);
     }

@@ -912,10 +912,14 @@ int TFrmInpHyouka::DeleteEvaluation()
     try {
         beginOwnTransaction();
         LockStretchEvaluations(ADOQ, FintNTKNO);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         rollbackOwnTransaction();
-        Ui::warn(QStringLiteral("この評価入力は現在他で使用中のため削除できません。"), kCaption, this);
-        return 1;
+        // A lost session is no lock held elsewhere: told as a failed delete.
+        const bool lost = !db::lostSessionText(e).isEmpty();
+        Ui::warn(lost ? QStringLiteral("削除に失敗しました。処理を終了します。")
+                      : QStringLiteral("この評価入力は現在他で使用中のため削除できません。"),
+                 kCaption, this);
+        return lost ? 9 : 1;
     }
     try {
         if (!MarkEvaluationDeleted(ADOQ, FintINPKNO, FintRNO)) {

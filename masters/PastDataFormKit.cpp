@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "DmMainU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "FrmMsgU.h"
 #include "FrmOBaseU.h"
@@ -117,7 +118,7 @@ void execMove(TFrmOBase *form, QPushButton *bbtnExec, const QString &caption, co
         Ui::info(doneText, caption, form);
         form->done(QDialog::Accepted);
     } else {
-        Ui::warn(failText, caption, form);
+        Ui::warn(FailureMessage(failText, dmMAIN->ADOCPOST), caption, form);
     }
 }
 

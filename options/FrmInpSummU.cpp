@@ -1,6 +1,7 @@
 #include "FrmInpSummU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "FrmCopySummU.h"
 #include "PeopleKit.h"
@@ -833,7 +834,7 @@ void TFrmInpSumm::finishWrite(summ::WriteResult r, const QString &done, const QS
         return;
     }
     // The screen stays open with everything entered, so it can be saved again.
-    Ui::warn(r == summ::WriteResult::RetireFailed ? kRetireFailed : failed, kTitle, this);
+    Ui::warn(FailureMessage(r == summ::WriteResult::RetireFailed ? kRetireFailed : failed, dmMAIN->ADOCPOST), kTitle, this);
 }
 
 void TFrmInpSumm::bbtnDeleteClick()

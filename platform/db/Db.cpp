@@ -82,6 +82,15 @@ QString commitUnknownText()
                           "サーバーが使えるようになってから、画面を開き直して内容を確認してください。");
 }
 
+QString lostSessionText(const std::exception &e)
+{
+    const auto *d = dynamic_cast<const DbError *>(&e);
+    if (!d || !d->isConnectionLost())
+        return QString();
+    const QString t = d->text();
+    return t == connectionLostText() || t == commitUnknownText() ? t : QString();
+}
+
 // ---------------------------------------------------------------- Connection
 
 Connection::Connection(const QString &name) : m_name(name)
@@ -201,6 +210,7 @@ DbError Connection::failure(const DbError &e)
     if (!gone)
         return e;
     m_lost = true;
+    m_lostText = connectionLostText();
     return DbError(e.isConnectionLost() ? e.sqlState() : QStringLiteral("08006"), connectionLostText());
 }
 
@@ -221,6 +231,7 @@ void Connection::reviveIfLost()
         open(m_service, m_user, m_password);
     } catch (const DbError &) {
         m_lost = true;
+        m_lostText = connectionLostText();
         throw DbError(QStringLiteral("08001"), connectionLostText());
     }
 }
@@ -272,8 +283,10 @@ void Connection::commitTrans()
     try {
         execPlain(QStringLiteral("COMMIT"));
     } catch (const DbError &e) {
-        if (had && m_lost)
+        if (had && m_lost) {
+            m_lostText = commitUnknownText();
             throw DbError(e.sqlState(), commitUnknownText());
+        }
         throw;
     }
 }

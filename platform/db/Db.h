@@ -53,6 +53,10 @@ public:
     // been rolled back by its owner yet: until then every statement fails, so
     // none of the owner's later statements can run outside its transaction.
     bool lost() const { return m_lost; }
+    // How the session was lost, in plain words (connectionLostText(), or
+    // commitUnknownText() after a COMMIT that got no answer); empty unless
+    // lost(). For screens that learn of a failure from a result, not an error.
+    QString lostText() const { return m_lost ? m_lostText : QString(); }
     QString name() const { return m_name; }
     QSqlDatabase database() const;
 
@@ -93,6 +97,7 @@ private:
     QString m_zone;
     QString m_service, m_user, m_password;
     bool m_lost = false;
+    QString m_lostText;
     bool m_inTransaction = false;
     quint64 m_statements = 0;
 };
@@ -103,6 +108,10 @@ QString connectionLostText();
 QString deadlockText();
 // Message of a COMMIT whose answer was lost with the session.
 QString commitUnknownText();
+// The plain text of a lost session that `e` carries (connectionLostText() or
+// commitUnknownText()); empty for any other error, including a server that
+// could not be reached at login (its own text says why).
+QString lostSessionText(const std::exception &e);
 
 // The zone an installation's dates are meant in when its database names none.
 inline constexpr const char *kDefaultZone = "Asia/Tokyo";

@@ -1,5 +1,6 @@
 #include "ui/Ui.h"
 
+#include "db/Db.h"
 #include "print/PreviewWindow.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTranslator>
 #include <QUrl>
+#include <exception>
 
 namespace {
 UiScript *g_script = nullptr;
@@ -48,6 +50,27 @@ bool record(Ui::Kind kind, const QString &caption, const QString &text, bool *an
         *answer = g_script->answers.isEmpty() ? g_script->defaultAnswer : g_script->answers.dequeue();
     }
     return true;
+}
+
+// A message shown while a lost database session is being handled (from the
+// catch of the action that failed) says so after the screen's own text: a
+// bare "更新に失敗しました。" would not tell that nothing was saved, nor that
+// the next try opens the session again. Texts that already say it stay.
+QString withLostSession(const QString &text)
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return text;
+    QString lost;
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception &e) {
+        lost = db::lostSessionText(e);
+    } catch (...) {
+    }
+    if (lost.isEmpty() || text.contains(lost))
+        return text;
+    return text + QStringLiteral("\r\n") + lost;
 }
 
 QWidget *parentOr(QWidget *p)
@@ -208,22 +231,25 @@ void placeCentred(QWidget *w, const QWidget *owner)
     w->move(target.topLeft());
 }
 
-void warn(const QString &text, const QString &caption, QWidget *parent)
+void warn(const QString &message, const QString &caption, QWidget *parent)
 {
+    const QString text = withLostSession(message);
     if (record(Kind::Warning, caption, text, nullptr))
         return;
     execBox(Kind::Warning, caption, text, parentOr(parent));
 }
 
-void info(const QString &text, const QString &caption, QWidget *parent)
+void info(const QString &message, const QString &caption, QWidget *parent)
 {
+    const QString text = withLostSession(message);
     if (record(Kind::Information, caption, text, nullptr))
         return;
     execBox(Kind::Information, caption, text, parentOr(parent));
 }
 
-void error(const QString &text, const QString &caption, QWidget *parent)
+void error(const QString &message, const QString &caption, QWidget *parent)
 {
+    const QString text = withLostSession(message);
     if (record(Kind::Error, caption, text, nullptr))
         return;
     execBox(Kind::Error, caption, text, parentOr(parent));
@@ -237,8 +263,9 @@ bool confirm(const QString &text, const QString &caption, QWidget *parent)
     return execBox(Kind::Confirmation, caption, text, parentOr(parent)) == QMessageBox::Yes;
 }
 
-void plain(const QString &text, QWidget *parent)
+void plain(const QString &message, QWidget *parent)
 {
+    const QString text = withLostSession(message);
     if (record(Kind::Plain, applicationTitle(), text, nullptr))
         return;
     execBox(Kind::Plain, applicationTitle(), text, parentOr(parent));

@@ -24,6 +24,10 @@ enum class Kind { Warning, Information, Confirmation, Error, Plain, PlainConfirm
 enum class Answer { Yes, No, Cancel };
 
 // Task-style boxes captioned with `caption` (the product name by default).
+// Shown while a lost database session is being handled (inside the catch of
+// the failed action), warn, info, error and plain add its plain text on the
+// next line, so every screen's own failure message says why and that nothing
+// was saved.
 void warn(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
 void info(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);
 void error(const QString &text, const QString &caption = QStringLiteral("RIV2"), QWidget *parent = nullptr);

@@ -3,9 +3,15 @@
 // evaluations with their basis texts and sub-items, evaluators.
 
 #include "CoreDbTest.h"
+#include "FrmMainSelectU.h"
+#include "FrmSetHyoU.h"
+#include "IniFile.h"
 #include "Seed.h"
+#include "widgets/plDateEdit.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QString>
 
 namespace bulk {
@@ -70,5 +76,53 @@ public:
             " WHERE I.\"NTKNO\" = %1 AND I.\"INSUSERID\" = 'copier' AND I.\"NKBN\" = 1").arg(NTKNO));
     }
 };
+
+// The daily screen's bulk copy: ward 1 (東病棟, room 101), department 1 and
+// evaluator 5 of ward 1, copies made as "copier", no settings file.
+class DailyBulkTest : public BulkTest {
+protected:
+    void SetUp() override
+    {
+        BulkTest::SetUp();
+        gstrUserID = QStringLiteral("copier");
+        EnsureAppFolder();
+        QFile::remove(IniFileName());
+        insertRow(conn(), "M_BYOTO", {{"BYOCD", 1}, {"BYONM", QStringLiteral("東病棟")}, {"DSPKBN", 0}});
+        insertRow(conn(), "M_ROOM", {{"BYOCD", 1}, {"ROOMNO", 101}, {"ROOMNM", QStringLiteral("101号室")}, {"DSPKBN", 0}});
+        insertRow(conn(), "M_KA", {{"KACD", 1}, {"KANM", QStringLiteral("内科")}, {"KARNM", QStringLiteral("内")}, {"DSPKBN", 0}});
+        evaluator(5, QStringLiteral("看護　五"), 1, "2024-01-01");
+    }
+    void TearDown() override
+    {
+        if (FrmMainSelect)
+            delete FrmMainSelect.data();
+        QFile::remove(IniFileName());
+        BulkTest::TearDown();
+    }
+    // The daily screen on ward BYOCD and `day`, its list read.
+    TFrmMainSelect *open(int BYOCD, const QDate &day)
+    {
+        auto *f = new TFrmMainSelect;
+        FrmMainSelect = f;
+        f->setWindowState(Qt::WindowNoState);
+        f->show();
+        f->cmbByo->setCurrentIndex(f->cmbByo->findData(BYOCD));
+        f->dtpDte->setDate(day);
+        f->LoadDayList();
+        return f;
+    }
+    int copies() { return count(QStringLiteral("SELECT count(*) FROM \"RIV2\".\"D_INPDT\" WHERE \"INSUSERID\" = 'copier'")); }
+};
+
+// Answers the bulk-copy dialog as the nurse does: evaluator loaded,
+// " 実 行" pressed.
+inline int confirmBulkDialog(QDialog *d)
+{
+    auto *f = qobject_cast<TFrmSetHyo *>(d);
+    if (!f || !f->LoadBulkOptions())
+        return int(QDialog::Rejected);
+    f->bbtnExecClick();
+    return f->result();
+}
 
 }  // namespace bulk

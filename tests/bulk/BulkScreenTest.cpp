@@ -24,53 +24,17 @@
 namespace bulk {
 namespace {
 
-class BulkScreenTest : public BulkTest {
+class BulkScreenTest : public DailyBulkTest {
 protected:
     void SetUp() override
     {
-        BulkTest::SetUp();
-        gstrUserID = QStringLiteral("copier");
-        EnsureAppFolder();
-        QFile::remove(IniFileName());
-        insertRow(conn(), "M_BYOTO", {{"BYOCD", 1}, {"BYONM", QStringLiteral("東病棟")}, {"DSPKBN", 0}});
+        DailyBulkTest::SetUp();
         insertRow(conn(), "M_BYOTO", {{"BYOCD", 2}, {"BYONM", QStringLiteral("西病棟")}, {"DSPKBN", 0}});
-        insertRow(conn(), "M_ROOM", {{"BYOCD", 1}, {"ROOMNO", 101}, {"ROOMNM", QStringLiteral("101号室")}, {"DSPKBN", 0}});
-        insertRow(conn(), "M_KA", {{"KACD", 1}, {"KANM", QStringLiteral("内科")}, {"KARNM", QStringLiteral("内")}, {"DSPKBN", 0}});
         stay(Stay(1, 1001, "2022-01-01 10:00"));
         eval(1, 1, 0, 1, "2024-05-31 10:00", "B01=1");
         eval(2, 1, 0, 1, "2024-07-09 10:00", "B01=2");
-        evaluator(5, QStringLiteral("看護　五"), 1, "2024-01-01");
     }
-    void TearDown() override
-    {
-        if (FrmMainSelect)
-            delete FrmMainSelect.data();
-        QFile::remove(IniFileName());
-        BulkTest::TearDown();
-    }
-    TFrmMainSelect *open(int BYOCD, const QDate &day)
-    {
-        auto *f = new TFrmMainSelect;
-        FrmMainSelect = f;
-        f->setWindowState(Qt::WindowNoState);
-        f->show();
-        f->cmbByo->setCurrentIndex(f->cmbByo->findData(BYOCD));
-        f->dtpDte->setDate(day);
-        f->LoadDayList();
-        return f;
-    }
-    int copies() { return count(QStringLiteral("SELECT count(*) FROM \"RIV2\".\"D_INPDT\" WHERE \"INSUSERID\" = 'copier'")); }
 };
-
-// Answers the dialog as the nurse does: evaluator loaded, " 実 行" pressed.
-int confirmDialog(QDialog *d)
-{
-    auto *f = qobject_cast<TFrmSetHyo *>(d);
-    if (!f || !f->LoadBulkOptions())
-        return int(QDialog::Rejected);
-    f->bbtnExecClick();
-    return f->result();
-}
 
 struct Refusal {
     const char *name;
@@ -90,7 +54,7 @@ TEST_P(RefusalTable, WritesNothing)
         c.seed(*this);
     TFrmMainSelect *f = open(c.BYOCD, c.day.isValid() ? c.day : versionStart());
     UiScript ui;
-    ui.onModal = confirmDialog;
+    ui.onModal = confirmBulkDialog;
     ui.answers.enqueue(c.answer);
     f->bbtnCopyClick();
     EXPECT_EQ(copies(), 0);
@@ -126,7 +90,7 @@ TEST_F(BulkScreenTest, ButtonCopiesAndEndsWithTheMessage)
     EXPECT_TRUE(f->bbtnCopy->isEnabled());
     EXPECT_TRUE(f->bbtnPrint->isEnabled());
     UiScript ui;
-    ui.onModal = confirmDialog;
+    ui.onModal = confirmBulkDialog;
     f->bbtnCopyClick();
     EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("更新します。よろしいですか？"), QStringLiteral("一括更新終了しました。")}));
     EXPECT_EQ(copied(1), QStringLiteral("0|0|2|0|23:59:00|1|5|-|-"));
@@ -142,7 +106,7 @@ TEST_F(BulkScreenTest, FailedPatientReportedAndRunGoesOn)
     sub(3, 0, 0, 999, 0, 1);
     TFrmMainSelect *f = open(1, D);
     UiScript ui;
-    ui.onModal = confirmDialog;
+    ui.onModal = confirmBulkDialog;
     f->bbtnCopyClick();
     EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("更新します。よろしいですか？"), QStringLiteral("評価内訳の登録に失敗しました。"),
                                        QStringLiteral("患者番号：1002は更新に失敗しました。再処理が必要です。"),

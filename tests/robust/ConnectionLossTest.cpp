@@ -4,7 +4,7 @@
 
 #include "../save/SaveFixture.h"
 #include "Codec.h"
-#include "ConnectionCut.h"
+#include "CutFixture.h"
 #include "ErrorTextU.h"
 #include "FrmImpPeopleU.h"
 #include "FrmMntKaU.h"
@@ -22,40 +22,12 @@
 #include <thread>
 
 using namespace savetest;
-using testsupport::TConnectionCutter;
 
 namespace {
 
-const QString kLost = QStringLiteral("データベースサーバーとの接続が切れたため、処理できませんでした。");
+using robusttest::kLost;
 
-class ConnectionLossTest : public HandEntryTest {
-protected:
-    void SetUp() override
-    {
-        HandEntryTest::SetUp();
-        other = secondConnection(QStringLiteral("WATCH"));
-    }
-    void TearDown() override
-    {
-        // The database may still be closed when a check failed midway.
-        testsupport::PgHarness::instance().psql(QStringLiteral("postgres"),
-                                                QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(service));
-        other.reset();
-        HandEntryTest::TearDown();
-    }
-    // Counted on a session of its own: the client's may be down.
-    int seen(const QString &sql)
-    {
-        db::Query q(*other);
-        q.add(sql);
-        return q.open().rows.value(0).value(0).toInt();
-    }
-    std::unique_ptr<TConnectionCutter> cutter(const QStringList &hold = {})
-    {
-        return std::make_unique<TConnectionCutter>(service, testsupport::BackendPid(conn()), hold);
-    }
-    std::unique_ptr<db::Connection> other;
-};
+class ConnectionLossTest : public robusttest::CutTest<HandEntryTest> {};
 
 TEST_F(ConnectionLossTest, CutMidSaveKeepsTheEntryAndTheNextSaveAfterTheServerReturnsSucceeds)
 {
@@ -214,7 +186,7 @@ TEST_F(ConnectionLossTest, SessionLayerAfterACut)
                                                     QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(service));
         const int pid = testsupport::BackendPid(cn);
         seen(QStringLiteral("SELECT pg_terminate_backend(%1)::int").arg(pid));
-        ASSERT_TRUE(testsupport::WaitUntilGone(*other, pid));
+        ASSERT_TRUE(testsupport::WaitUntilGone(*watch, pid));
         bool read = false;
         try {
             read = scalar(QStringLiteral("SELECT 1")) == QLatin1String("1");
