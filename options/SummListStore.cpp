@@ -1,5 +1,7 @@
 #include "SummListStore.h"
 
+#include "KnjHyoukaStore.h"
+
 namespace summlist {
 
 namespace {
@@ -12,32 +14,29 @@ void addStateColumns(db::Query &q)
                          " WHEN S.\"KFLG\" = 1 THEN '作成済' ELSE '' END AS character varying(3)) AS JOTAI"));
 }
 
+// The stay's current summary.
+void addSummaryJoin(db::Query &q)
+{
+    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_SUMM\"   S ON N.\"NTKNO\" = S.\"NTKNO\"  AND S.\"NKBN\" = 1"));
+}
+
 // The stay's discharge row and its current summary.
 void addStayJoins(db::Query &q)
 {
     q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_NTDATA\" T ON N.\"NTKNO\" = T.\"NNTKNO\" AND T.\"NKBN\" = 1 AND T.\"TAIKBN\" = 1"));
-    q.add(QStringLiteral(" LEFT JOIN \"RIV2\".\"D_SUMM\"   S ON N.\"NTKNO\" = S.\"NTKNO\"  AND S.\"NKBN\" = 1"));
+    addSummaryJoin(q);
 }
 
 }  // namespace
 
 db::Dataset &OpenPatientAdmissions(db::Query &q, int ID)
 {
-    q.clear();
-    q.add(QStringLiteral("SELECT N.\"NTKNO\""));
-    q.add(QStringLiteral(" , N.\"NYUDTM\" AS NYUDTE"));
-    q.add(QStringLiteral(" , T.\"TAIDTM\" AS TAIDTE"));
-    q.add(QStringLiteral(" , TO_CHAR(N.\"NYUDTM\", 'YYYY/MM/DD') AS NDTE"));
-    q.add(QStringLiteral(" , CASE WHEN T.\"TAIDTM\" IS NULL THEN '入院中' ELSE TO_CHAR(T.\"TAIDTM\",'YYYY/MM/DD') END AS TDTE"));
-    addStateColumns(q);
-    q.add(QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\" N"));
-    addStayJoins(q);
-    q.add(QStringLiteral(" WHERE N.\"ID\" = :ID"));
-    q.add(QStringLiteral("   AND N.\"NKBN\" = 1"));
-    q.add(QStringLiteral("   AND N.\"NYUKBN\" = 1"));
-    q.add(QStringLiteral(" ORDER BY N.\"NYUDTM\" DESC, N.\"NTKNO\""));
-    q.setInt(QStringLiteral("ID"), ID);
-    return q.open();
+    return ::OpenPatientAdmissions(q, ID, [](db::Query &qq, bool joins) {
+        if (joins)
+            addSummaryJoin(qq);
+        else
+            addStateColumns(qq);
+    });
 }
 
 db::Dataset &OpenSummaryList(db::Query &q, const TSummListFilter &f)

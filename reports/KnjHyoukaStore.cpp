@@ -58,7 +58,7 @@ rpt::TABfld TKnjResult::countsOf(int kind, const QDate &day) const
     return kind >= 0 && kind < 5 ? counts[kind].value(rpt::DayText(day)) : rpt::TABfld();
 }
 
-db::Dataset &OpenPatientAdmissions(db::Query &q, int ID)
+db::Dataset &OpenPatientAdmissions(db::Query &q, int ID, const std::function<void(db::Query &, bool)> &more)
 {
     q.clear();
     q.add(QStringLiteral("SELECT N.\"NTKNO\""));
@@ -66,9 +66,13 @@ db::Dataset &OpenPatientAdmissions(db::Query &q, int ID)
     q.add(QStringLiteral(" , T.\"TAIDTM\" AS TAIDTE"));
     q.add(QStringLiteral(" , TO_CHAR(N.\"NYUDTM\", 'YYYY/MM/DD') AS NDTE"));
     q.add(QStringLiteral(" , CASE WHEN T.\"TAIDTM\" IS NULL THEN '入院中' ELSE TO_CHAR(T.\"TAIDTM\",'YYYY/MM/DD') END AS TDTE"));
+    if (more)
+        more(q, false);
     q.add(QStringLiteral("  FROM \"RIV2\".\"D_NTDATA\" N"));
     q.add(QStringLiteral("  LEFT JOIN \"RIV2\".\"D_NTDATA\" T"));
     q.add(QStringLiteral("    ON T.\"NNTKNO\" = N.\"NTKNO\" AND T.\"NKBN\" = 1 AND T.\"TAIKBN\" = 1"));
+    if (more)
+        more(q, true);
     q.add(QStringLiteral(" WHERE N.\"ID\" = :ID"));
     q.add(QStringLiteral("   AND N.\"NKBN\" = 1"));
     q.add(QStringLiteral("   AND N.\"NYUKBN\" = 1"));

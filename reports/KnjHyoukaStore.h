@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <functional>
 
 class TplPrev;
 
@@ -60,8 +61,10 @@ struct TKnjResult {
 };
 
 // The admission rows of the patient, newest first: NTKNO, NYUDTE, TAIDTE,
-// NDTE ('YYYY/MM/DD'), TDTE ('YYYY/MM/DD' or "入院中").
-db::Dataset &OpenPatientAdmissions(db::Query &q, int ID);
+// NDTE ('YYYY/MM/DD'), TDTE ('YYYY/MM/DD' or "入院中"). `more` may add
+// columns after these and joins after the discharge row T (N the stay).
+db::Dataset &OpenPatientAdmissions(db::Query &q, int ID,
+                                   const std::function<void(db::Query &, bool joins)> &more = {});
 // The labels of the patient's current master row; all empty without one.
 TKnjPatient LoadKnjPatient(db::Query &q, int ID, const QDateTime &now);
 
