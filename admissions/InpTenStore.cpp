@@ -254,7 +254,11 @@ bool SaveTransfer(TTenState &s, const TTenInput &in)
             s.FintSNTKNO = NextStayNumber(q);
             s.FintSRNO = 1;
         }
-        CloseStretchForTransfer(q, s.FintMNTKNO, in.TDTM.addSecs(-1), ExitMark(s.Fmbksyu, K));
+        // Exit mark of the source. A correction that keeps the kinds keeps the
+        // stored mark: a later re-entry into the source's kind cleared it to
+        // continue the period, and the table would set it again.
+        const int sourceMark = correction && K == s.Fbksyu ? s.FNTDATA_Moto.TKKBN : ExitMark(s.Fmbksyu, K);
+        CloseStretchForTransfer(q, s.FintMNTKNO, in.TDTM.addSecs(-1), sourceMark);
         s.FintSRNO = NextStayVersion(q, s.FintSNTKNO);
         TrecNTDATA r;
         r.NTKNO = s.FintSNTKNO;

@@ -192,6 +192,54 @@ TEST_F(TransferTest, CorrectionOfALaterClosedRowKeepsItsEnd)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Correcting the first transfer of a chain: a correction that keeps the
+// kinds keeps the source's exit mark as stored (a re-entry may have cleared
+// it to continue the period); one that changes the kind derives it again.
+TEST_F(TransferTest, CorrectionKeepsTheSourceExitMarkUnlessAKindChanges)
+{
+    struct Case {
+        const char *name;
+        int firstKind;
+        int out;        // room of the first transfer
+        int back;       // room of the re-entry, 0 none
+        QDateTime time; // corrected time of the first transfer
+        int room;       // room chosen in the correction
+        const char *expected;  // per row of the chain: "BKSYU/NKKBN/TKKBN"
+    };
+    const Case cases[] = {
+        {"3 to 0 to 3, time corrected", 3, 101, 201, at(2024, 5, 3, 8, 0), 101, "3/1/0 0/0/0 3/0/0"},
+        {"4 to 0 to 4, time corrected", 4, 101, 301, at(2024, 5, 3, 8, 0), 101, "4/1/0 0/0/0 4/0/0"},
+        {"4 to 1 to 4, time corrected", 4, 102, 301, at(2024, 5, 3, 8, 0), 102, "4/1/0 1/0/0 4/0/0"},
+        {"3 to 0, corrected into kind 3", 3, 101, 0, at(2024, 5, 3, 0, 1), 202, "3/1/0 3/0/0"},
+        {"4 to 0, corrected into kind 1", 4, 101, 0, at(2024, 5, 3, 0, 1), 102, "4/1/1 1/0/0"},
+    };
+    int base = 1;
+    int patient = 10;
+    for (const Case &k : cases) {
+        addPatient(patient, QStringLiteral("患者"), 0, QStringLiteral("1950-01-01"));
+        addStay(base, patient, at(2024, 5, 1, 10, 0), k.firstKind);
+        exec(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"NKKBN\" = 1 WHERE \"NTKNO\" = %1").arg(base));
+        const int first = doTransfer(base, at(2024, 5, 3, 0, 1), k.out);
+        int last = first;
+        if (k.back != 0)
+            last = doTransfer(first, at(2024, 5, 10, 10, 0), k.back);
+        auto f = open(base, first, 1);
+        f->pdeTDTM->setValue(k.time);
+        stayform::selectCode(f->cmbBYO, k.room / 100);
+        stayform::selectCode(f->cmbROOM, k.room);
+        f->bbtnUpdate->click();
+        EXPECT_EQ(f->result(), QDialog::Accepted) << k.name << ": " << allTexts().toStdString();
+        ui->clear();
+        EXPECT_EQ(cur(first, "RNO"), "2") << k.name;
+        const QString got = scalar(QStringLiteral("SELECT string_agg(\"BKSYU\"||'/'||\"NKKBN\"||'/'||\"TKKBN\", ' ' ORDER BY \"NYUDTM\")"
+                                                  " FROM \"RIV2\".\"D_NTDATA\" WHERE \"NNTKNO\" = %1 AND \"NKBN\" = 1")
+                                   .arg(base));
+        EXPECT_EQ(got.toStdString(), k.expected) << k.name;
+        base = last + 1;
+        ++patient;
+    }
+}
+
 TEST_F(TransferTest, ProtocolAgainstAnotherWorkstation)
 {
     addStay(1, 1, at(2024, 5, 1, 10, 0));
