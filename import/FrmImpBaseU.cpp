@@ -278,7 +278,10 @@ bool TFrmImpBase::LoadCsvHeader()
             Ui::plain(textfile::message(r, FstrFileName), this);
         else
             Ui::warn(textfile::message(r, FstrFileName), QStringLiteral("RIV2"), this);
+        // The lists no longer come from any file: naming the same path again,
+        // once the file is mended, reads it again.
         FstrFileName.clear();
+        FstrPath.clear();
         edtPath->clear();
         resetLists();
         return false;

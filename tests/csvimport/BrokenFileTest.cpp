@@ -105,6 +105,9 @@ protected:
         exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_SHOKU\" WHERE \"SHOCD\" <> 10"));
         ui.clear();
         ui.answers.clear();
+        // Every case opens without the file an earlier case stored: only
+        // choosing the file and running it speak.
+        QFile::remove(IniFileName());
         const QString path = writeBytes(QStringLiteral("broken.csv"), c.bytes);
         auto d = dialog(c.imp);
         d->InitImportForm();

@@ -5,6 +5,7 @@
 #include "ImportFixture.h"
 
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -264,6 +265,59 @@ TEST_F(ImportDialogTest, FailedRunRollsBackAndLeavesTheSettings)
     EXPECT_EQ(fld1, 1);
     EXPECT_TRUE(d.bbtnUpdate->isEnabled());
     EXPECT_TRUE(d.bbtnClose->isEnabled());
+}
+
+// A file refused when it was read (on opening or chosen) is read again when
+// its path is typed and the box left once the file is mended, and imports.
+TEST_F(ImportDialogTest, MendedFileIsReadAgainWhenItsPathIsTypedAgain)
+{
+    const QStringList good{QStringLiteral("コード,名称"), QStringLiteral("901,内科")};
+    const QByteArray refused = QStringLiteral("コード,名称\r\n901,内科\r\n").toUtf8();  // UTF-8 without a mark
+    const QString kNotCp932 = QStringLiteral("文字コードがCP932（Shift_JIS）ではないため読み込めません。");
+    struct Case {
+        const char *name;
+        bool reopened;  // broken while the dialog was closed, else chosen in it
+    };
+    for (const Case k : {Case{"reopened", true}, Case{"chosen again", false}}) {
+        SCOPED_TRACE(k.name);
+        exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_KA\" WHERE \"KACD\" >= 900"));
+        ui.clear();
+        const QString path = writeCsv(QStringLiteral("mended.csv"), good);
+        {
+            TFrmImpTest first;
+            first.InitImportForm();
+            choose(first, path, {1, 2}, true);
+            ASSERT_TRUE(run(first));
+        }
+        exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_KA\" WHERE \"KACD\" >= 900"));
+        ui.clear();
+        TFrmImpTest d;
+        if (k.reopened) {
+            writeBytes(QStringLiteral("mended.csv"), refused);
+            d.show();
+        } else {
+            d.show();
+            EXPECT_EQ(d.cmbFld[0]->count(), 3);
+            writeBytes(QStringLiteral("mended.csv"), refused);
+            ui.fileNames.enqueue(path);
+            d.SpeedButton1Click();
+        }
+        EXPECT_EQ(ui.texts(), QStringList{kNotCp932});
+        EXPECT_TRUE(d.edtPath->text().isEmpty());
+        writeCsv(QStringLiteral("mended.csv"), good);
+        // The path typed and the box left, as the user does.
+        QApplication::setActiveWindow(&d);
+        d.edtPath->setFocus();
+        QTest::keyClicks(d.edtPath, path);
+        d.cmbFld[0]->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(d.cmbFld[0]->count(), 3);
+        EXPECT_EQ(d.cmbFld[1]->itemText(2), QStringLiteral("名称"));
+        EXPECT_EQ(d.FstrPath, path);
+        choose(d, path, {1, 2}, true);
+        EXPECT_TRUE(run(d)) << ui.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(depts(), 1);
+    }
 }
 
 TEST_F(ImportDialogTest, LongFileShowsProgressAndCannotBeClosedWhileRunning)
