@@ -1,6 +1,7 @@
 #include "FrmInpHyoukaU.h"
 
 #include "CommonU.h"
+#include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "InpHyoukaStore.h"
 #include "TimeEditU.h"
@@ -1222,4 +1223,372 @@ QDateTime TFrmInpHyouka::entryDateTime() const
 QString TFrmInpHyouka::storedTimeText() const
 {
     return entryDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// ================================================================= save and delete
+
+namespace {
+
+QDateTime toMinute(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
+}
+
+QString failureText(const QString &operation, const std::exception &e)
+{
+    if (auto *d = dynamic_cast<const db::DbError *>(&e))
+        return operation + QStringLiteral("\r\n") + d->text();
+    return operation + QStringLiteral("\r\n") + QString::fromLocal8Bit(e.what());
+}
+
+}  // namespace
+
+bool TFrmInpHyouka::beginOwnTransaction()
+{
+    dmMAIN->ADOCPOST.beginTrans();
+    m_ownTrans = true;
+    return true;
+}
+
+void TFrmInpHyouka::commitOwnTransaction()
+{
+    m_ownTrans = false;
+    dmMAIN->ADOCPOST.commitTrans();
+}
+
+void TFrmInpHyouka::rollbackOwnTransaction()
+{
+    m_ownTrans = false;
+    dmMAIN->ADOCPOST.rollbackQuietly();
+}
+
+TDayChoice TFrmInpHyouka::dayChoice() const
+{
+    TDayChoice c;
+    c.NTKNO = FintNTKNO;
+    c.BKSYU = FintBKSYU;
+    c.Day = FdtmNDTE.date();
+    c.Kptn = FKptn;
+    c.Kijun = FrecKIJUN;
+    return c;
+}
+
+bool TFrmInpHyouka::OutranksBest(const TJudgeResult &Cand, const TJudgeResult &Best) const
+{
+    return ::OutranksBest(Cand, Best);
+}
+
+TDayBest TFrmInpHyouka::FindDayBestEvaluation()
+{
+    db::Query ADOQ(dmMAIN->ADOCPOST);
+    return ::FindDayBestEvaluation(ADOQ, dayChoice());
+}
+
+TSaveChoice TFrmInpHyouka::collectRecord(TEvalRecord &r)
+{
+    TItemValues v;
+    TSaveChoice c;
+    c.judge = CollectItemValues(v);
+    // Only an entry of the stretch's own kind takes part in the day's choice.
+    c.choose = FintBKSYU == FintDefBKSYU;
+    c.day = dayChoice();
+    r.NTKNO = FintNTKNO;
+    r.BKSYU = FintBKSYU;
+    r.ACTKBN = 0;
+    r.SHOCD = cmbSHO->currentData().toInt();
+    r.NDTM = storedTimeText();
+    r.A = v.A;
+    r.B = v.B;
+    r.C = v.C;
+    for (int i = 0; i < 13; ++i)
+        if (QComboBox *cmb = basisCombo(i))
+            r.BKON[i] = cmb->currentText();
+    r.subs.clear();
+    for (const TUFld &u : FaryUFld) {
+        TEvalRecord::TSub s;
+        s.AB = u.AB;
+        s.HYNO = u.HYNO;
+        s.POS = u.POS;
+        auto *owner = qobject_cast<TShineSpeedButton *>(FindComponent(u.CMPNM));
+        if (owner && owner->isDown())
+            s.U = u.USTS.UFld;
+        r.subs.push_back(s);
+    }
+    return c;
+}
+
+void TFrmInpHyouka::bbtnUpdateClick()
+{
+    if (!pdeNtim->commitText()) {
+        Ui::warn(QStringLiteral("評価時間が正しくありません。時:分で入力してください。"), kCaption, this);
+        pdeNtim->setFocus();
+        return;
+    }
+    if (!ValidateAndLock())
+        return;
+    const bool ok = FintINPKNO == 0 ? InsertEvaluation() : ReviseEvaluation();
+    // A failed write keeps the form open with the nurse's entry.
+    if (ok)
+        done(QDialog::Accepted);
+}
+
+bool TFrmInpHyouka::ValidateAndLock()
+{
+    db::Connection &conn = dmMAIN->ADOCPOST;
+
+    try {
+        if (IsFixedDate(FdtmNDTE)) {
+            Ui::warn(QStringLiteral("確定日以前の情報は更新できません。"), kCaption, this);
+            return false;
+        }
+    } catch (const std::exception &e) {
+        // The server cannot be reached: nothing begun, the entry stays.
+        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+        return false;
+    }
+    if (cmbSHO->currentIndex() < 0) {
+        Ui::warn(QStringLiteral("評価者が選択されていません。"), kCaption, this);
+        cmbSHO->setFocus();
+        return false;
+    }
+    if (conn.inTransaction()) {
+        Ui::warn(QStringLiteral("この入院情報は他で使用中のためロックされています。更新できません。"),
+                 QStringLiteral("入院入力"), this);
+        bbtnUpdate->setEnabled(false);
+        return false;
+    }
+    try {
+        beginOwnTransaction();
+    } catch (const std::exception &e) {
+        rollbackOwnTransaction();
+        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+        return false;
+    }
+
+    auto refuse = [&](const QString &text, QWidget *focus = nullptr) {
+        rollbackOwnTransaction();
+        Ui::warn(text, kCaption, this);
+        if (focus)
+            focus->setFocus();
+        return false;
+    };
+    auto ask = [&](const QString &text) {
+        if (Ui::confirm(text, kCaption, this))
+            return true;
+        rollbackOwnTransaction();
+        return false;
+    };
+
+    db::Query ADOQ(conn);
+    int nntkno = 0;
+    // Step 5: the stay row under lock.
+    try {
+        const db::Dataset &d = LockStayStretch(ADOQ, FintNTKNO);
+        if (d.isEmpty())
+            return refuse(QStringLiteral("入院情報が削除され、この病室に存在しない状態となりました。画面を閉じて必要に応じて再処理してください。"));
+        if (d.asInt(QStringLiteral("BKSYU")) != FintDefBKSYU)
+            return refuse(QStringLiteral("入力中に入院情報の評価種別が変更されました。画面を閉じて必要に応じて再処理してください。"));
+        if (d.asInt(QStringLiteral("ID")) != FintID)
+            return refuse(QStringLiteral("入力中に入院情報の患者が変更されました。画面を閉じて必要に応じて再処理してください。"));
+        // The stay test works on hours and minutes.
+        const QDateTime T = toMinute(entryDateTime());
+        const QDateTime nyu = d.isNull(QStringLiteral("NYUDTM")) ? QDateTime()
+                                                                 : toMinute(d.asDateTime(QStringLiteral("NYUDTM")));
+        const QDateTime tai = d.isNull(QStringLiteral("TAIDTM")) ? QDateTime()
+                                                                 : toMinute(d.asDateTime(QStringLiteral("TAIDTM")));
+        if (d.asInt(QStringLiteral("TAIKBN")) > 0) {
+            if ((nyu.isValid() && T < nyu) || (tai.isValid() && T > tai))
+                return refuse(QStringLiteral("入力中に入院情報が変更又は削除され、この病室に存在しない状態となりました。画面を閉じて必要に応じて再処理してください。"));
+        } else if (nyu.isValid() && T < nyu) {
+            return refuse(QStringLiteral("入室前の時間です。評価時間を修正してください。"), pdeNtim);
+        }
+        nntkno = d.asInt(QStringLiteral("NNTKNO"));
+        if (FintINPKNO != 0)
+            LockStretchEvaluations(ADOQ, FintNTKNO);
+    } catch (const db::DbError &e) {
+        if (e.isConnectionLost()) {
+            rollbackOwnTransaction();
+            Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+            return false;
+        }
+        return refuse(QStringLiteral("他で使用中のためロックされています。現在登録できません。"));
+    }
+
+    try {
+        // Step 6: duplicate time of the same kind.
+        const bool timeChanged = FintINPKNO == 0
+            || storedTimeText() != FdtmSvNDTM.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (timeChanged && HasEvaluationAtTime(ADOQ, FintNTKNO, FintBKSYU, storedTimeText(), FintINPKNO))
+            return refuse(QStringLiteral("同一評価時間で既に入力がされています。"), pdeNtim);
+
+        // Step 7: items without a choice.
+        QStringList missing;
+        for (int g = 0; g < 3; ++g)
+            for (int i = 0; i < FaryHelpFld[g].size(); ++i) {
+                bool chosen = false;
+                for (int p = 0;; ++p) {
+                    TShineSpeedButton *b = optionButton(g, i, p);
+                    if (!b)
+                        break;
+                    if (b->isDown()) {
+                        chosen = true;
+                        break;
+                    }
+                }
+                if (!chosen)
+                    missing << FaryHelpFld[g][i].FLDNM;
+            }
+        if (!missing.isEmpty())
+            return refuse(QStringLiteral("以下の項目が未選択です。\r\n") + missing.join(QStringLiteral("\r\n")));
+
+        // Step 8: emergency transport against the admission's flag.
+        if (FKptn > 1 && (FintBKSYU == 0 || FintBKSYU == 3)) {
+            const int state = GetEmergencyAdmissionState(GetAutoInputMode(), FintNTKNO, FintBKSYU, FintID, FdtmNDTE)[0];
+            const int row = FKptn <= 4 ? 7 : 6;
+            TShineSpeedButton *b = optionButton(0, row, 2);
+            if (!b)
+                return refuse(QStringLiteral("評価項目チェック時に異常が検出されました。一度終了し再処理してください。\r\n"));
+            const bool pressed = b->isDown();
+            if (pressed && state == -1) {
+                const QString name = row < FaryHelpFld[0].size() ? FaryHelpFld[0][row].FLDNM : QString();
+                if (!ask(name + QStringLiteral("は超過等対象外期間ですがよろしいですか？")))
+                    return false;
+            } else if (pressed && state == 0) {
+                if (!Ui::confirm(QStringLiteral("この患者は入院日当日に救急搬送がチェックされていませんが救急搬送患者としてよろしいですか？"),
+                                 kCaption, this)) {
+                    rollbackOwnTransaction();
+                    Ui::info(QStringLiteral("救急搬送チェックを外してください。"), kCaption, this);
+                    return false;
+                }
+                if (!MarkEmergencyAdmission(nntkno))
+                    return refuse(QStringLiteral("入院情報の救急搬送区分更新に失敗しました。"));
+            } else if (!pressed && state == 1) {
+                if (!ask(QStringLiteral("この患者は救急搬送患者ですがよろしいですか？")))
+                    return false;
+            }
+        }
+
+        // Step 9: a state item "自立" with assistance given.
+        if (FKptn >= 4 && FintBKSYU >= 0 && FintBKSYU <= 2) {
+            for (int k = 1; k <= 4; ++k) {
+                TShineSpeedButton *state = optionButton(1, k, 0);
+                TShineSpeedButton *help = optionButton(1, k + 6, 1);
+                if (state && help && state->isDown() && help->isDown()) {
+                    QLabel *lbl = itemLabel(1, k);
+                    if (!ask((lbl ? lbl->text() : QString()) + QStringLiteral("は自立ですが介助の実施ありです。よろしいですか？")))
+                        return false;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        // Nothing is written yet; the locks go with the rollback.
+        rollbackOwnTransaction();
+        Ui::error(failureText(QStringLiteral("登録に失敗しました。"), e), kCaption, this);
+        return false;
+    }
+    return true;
+}
+
+bool TFrmInpHyouka::InsertEvaluation()
+{
+    try {
+        db::Query ADOQ(dmMAIN->ADOCPOST);
+        TEvalRecord r;
+        const TSaveChoice c = collectRecord(r);
+        const int no = SaveNewEvaluation(ADOQ, r, c);
+        commitOwnTransaction();
+        FintINPKNO = no;
+        FintRNO = 1;
+        return true;
+    } catch (const std::exception &e) {
+        rollbackOwnTransaction();
+        Ui::error(ExceptionFailureText(e), kCaption, this);
+        return false;
+    }
+}
+
+bool TFrmInpHyouka::ReviseEvaluation()
+{
+    try {
+        db::Query ADOQ(dmMAIN->ADOCPOST);
+        TEvalRecord r;
+        const TSaveChoice c = collectRecord(r);
+        const int rno = SaveEvaluationCorrection(ADOQ, FintINPKNO, FintRNO, r, c);
+        if (rno == 0) {
+            rollbackOwnTransaction();
+            Ui::warn(QStringLiteral("データ矛盾が発生しました。再処理が必要です。"), kCaption, this);
+            return false;
+        }
+        commitOwnTransaction();
+        FintRNO = rno;
+        return true;
+    } catch (const std::exception &e) {
+        rollbackOwnTransaction();
+        Ui::error(ExceptionFailureText(e), kCaption, this);
+        return false;
+    }
+}
+
+void TFrmInpHyouka::bbtnDeleteClick()
+{
+    if (IsFixedDate(FdtmNDTE)) {
+        Ui::warn(QStringLiteral("確定日以前の情報は更新できません。"), kCaption, this);
+        return;
+    }
+    if (!Ui::confirm(QStringLiteral("削除してよろしいですか？"), kCaption, this))
+        return;
+    const int r = DeleteEvaluation();
+    if (r == 0)
+        done(QDialog::Accepted);
+    else if (r == 9)
+        done(QDialog::Rejected);
+}
+
+int TFrmInpHyouka::DeleteEvaluation()
+{
+    db::Connection &conn = dmMAIN->ADOCPOST;
+    if (conn.inTransaction()) {
+        Ui::warn(QStringLiteral("この評価入力は他の不明な処理で使用中のため削除できません。"), kCaption, this);
+        bbtnUpdate->setEnabled(false);
+        return 1;
+    }
+    db::Query ADOQ(conn);
+    try {
+        beginOwnTransaction();
+        LockStretchEvaluations(ADOQ, FintNTKNO);
+    } catch (const std::exception &e) {
+        rollbackOwnTransaction();
+        // A lost session is no lock held elsewhere: told as a failed delete.
+        const bool lost = !db::lostSessionText(e).isEmpty();
+        Ui::warn(lost ? QStringLiteral("削除に失敗しました。処理を終了します。")
+                      : QStringLiteral("この評価入力は現在他で使用中のため削除できません。"),
+                 kCaption, this);
+        return lost ? 9 : 1;
+    }
+    try {
+        if (!MarkEvaluationDeleted(ADOQ, FintINPKNO, FintRNO)) {
+            rollbackOwnTransaction();
+            Ui::warn(QStringLiteral("削除に失敗しました。処理を終了します。"), kCaption, this);
+            return 9;
+        }
+        if (FintBKSYU == FintDefBKSYU)
+            ChooseDayValidAtDelete(ADOQ, dayChoice());
+        commitOwnTransaction();
+        return 0;
+    } catch (const std::exception &) {
+        rollbackOwnTransaction();
+        Ui::warn(QStringLiteral("削除に失敗しました。処理を終了します。"), kCaption, this);
+        return 9;
+    }
+}
+
+bool TFrmInpHyouka::MarkEmergencyAdmission(int NTKNO)
+{
+    try {
+        db::Query ADOQ(dmMAIN->ADOCPOST);
+        return WriteEmergencyAdmissionVersion(ADOQ, NTKNO);
+    } catch (const std::exception &) {
+        Ui::warn(QStringLiteral("救急搬送区分更新に失敗しました。"), kCaption, this);
+        return false;
+    }
 }

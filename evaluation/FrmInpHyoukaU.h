@@ -2,7 +2,7 @@
 // Evaluation input form: one evaluation of one patient-day (new or a
 // correction) with its item pages built from the masters of the kind and
 // day, live scores, defaults, copies, sub-items, and the save and delete
-// road (SaveEvalU.cpp).
+// road, which hands the entry to the writers (SaveEvalU) as a plain record.
 //
 // Opener contract: create, set FintNTKNO, FintINPKNO (0 = new), FdtmNDTE and
 // FintBKSYU, show modally (Ui::execModal), release. Result Accepted (OK)
@@ -146,7 +146,7 @@ public:
     void bbtnUpdateClick();
     void bbtnDeleteClick();
 
-    // ---- save road (SaveEvalU.cpp)
+    // ---- save road
     bool ValidateAndLock();
     bool InsertEvaluation();
     bool ReviseEvaluation();
@@ -182,8 +182,8 @@ private:
     void commitOwnTransaction();
     void rollbackOwnTransaction();
     TDayChoice dayChoice() const;
-    // The entry as it is written, and its judgement.
-    void collectRecord(TEvalRecord &r, TJudgeResult &judge);
+    // The entry as it is written, and the day's choice its save makes.
+    TSaveChoice collectRecord(TEvalRecord &r);
 
     QHash<QString, QWidget *> m_controls;
     bool m_shown = false;

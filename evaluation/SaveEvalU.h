@@ -1,9 +1,12 @@
 #pragma once
-// Writes of the evaluation input form: row locks, the new evaluation number,
-// the rows of D_INPDT, D_INPDTK and D_INPDTU, the version marks of a
-// correction and a delete, and the emergency-transport version of a stay
-// row. Every routine runs inside the caller's transaction and raises DbError.
+// Writes of evaluations: row locks, the new evaluation number, the rows of
+// D_INPDT, D_INPDTK and D_INPDTU, the version marks of a correction and a
+// delete, and the emergency-transport version of a stay row. They take plain
+// records, never a screen: the input form collects its entry into a
+// TEvalRecord. Every routine runs inside the caller's transaction and raises
+// DbError.
 
+#include "DayBestU.h"
 #include "NumberingU.h"
 #include "db/Db.h"
 
@@ -59,6 +62,26 @@ bool MarkEvaluationSuperseded(db::Query &q, int INPKNO, int RNO);
 // Deleted version: NKBN 3 in the three tables (D_INPDTU keeps its stamps).
 // False (nothing changed) when that version is no longer the current one.
 bool MarkEvaluationDeleted(db::Query &q, int INPKNO, int RNO);
+
+// ------------------------------------------------ one evaluation (the input form's save)
+
+// The day's valid-evaluation choice of a save: when `choose`, the day is
+// chosen again with the saved entry judged as `judge` and the saved row's
+// ACTKBN follows the choice; else the record's ACTKBN is written.
+struct TSaveChoice {
+    bool choose = false;
+    TDayChoice day;
+    TJudgeResult judge;
+};
+
+// New evaluation: the day's choice, a new number, its D_INPDT row (RNO 1),
+// D_INPDTK row and D_INPDTU rows. Returns the number.
+int SaveNewEvaluation(db::Query &q, TEvalRecord r, const TSaveChoice &c);
+// Correction of version RNO of INPKNO: that version superseded, the day's
+// choice, the next version with its D_INPDTK row and its D_INPDTU rows
+// (insert stamped). Returns the new RNO; 0 when RNO is no longer the current
+// version or the new one is not current (the caller rolls back).
+int SaveEvaluationCorrection(db::Query &q, int INPKNO, int RNO, TEvalRecord r, const TSaveChoice &c);
 
 // ------------------------------------------------ batched writes (EF import)
 
