@@ -7,13 +7,38 @@
 
 namespace codec {
 
-EncodeResult toCp932(const QString &text)
+namespace {
+
+// Linux input methods type the JIS forms of these characters; Windows types
+// (and its code page holds) the forms on the right, which Windows also writes
+// for the JIS forms.
+constexpr char16_t kWindowsForms[][2] = {
+    {u'\u301C', u'\uFF5E'},  // WAVE DASH -> FULLWIDTH TILDE
+    {u'\u2016', u'\u2225'},  // DOUBLE VERTICAL LINE -> PARALLEL TO
+    {u'\u2212', u'\uFF0D'},  // MINUS SIGN -> FULLWIDTH HYPHEN-MINUS
+    {u'\u2014', u'\u2015'},  // EM DASH -> HORIZONTAL BAR
+    {u'\u00A2', u'\uFFE0'},  // CENT SIGN -> FULLWIDTH CENT SIGN
+    {u'\u00A3', u'\uFFE1'},  // POUND SIGN -> FULLWIDTH POUND SIGN
+    {u'\u00AC', u'\uFFE2'},  // NOT SIGN -> FULLWIDTH NOT SIGN
+};
+
+QString toWindowsForms(QString text)
+{
+    for (const auto &m : kWindowsForms)
+        text.replace(QChar(m[0]), QChar(m[1]));
+    return text;
+}
+
+}  // namespace
+
+EncodeResult toCp932(const QString &source)
 {
     EncodeResult r;
+    const QString text = toWindowsForms(source);
     QStringEncoder enc("CP932", QStringConverter::Flag::Stateless);
     if (!enc.isValid()) {
         r.ok = false;
-        r.badChars = text;
+        r.badChars = source;
         return r;
     }
     r.bytes = enc.encode(text);

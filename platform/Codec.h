@@ -14,6 +14,9 @@ struct EncodeResult {
     QString badChars;  // the characters CP932 cannot hold
 };
 
+// The JIS forms Linux input methods type (WAVE DASH, MINUS SIGN, ...) are
+// written as their Windows counterparts, as Windows does; any other character
+// outside CP932 fails the whole text and is named in badChars.
 EncodeResult toCp932(const QString &text);
 // false when the bytes are not valid CP932.
 bool fromCp932(const QByteArray &bytes, QString &text);

@@ -87,3 +87,39 @@ TEST(Cp932, RoundTripAndUnencodableCharacter)
     QString out;
     EXPECT_FALSE(codec::fromCp932(QByteArray("\x81", 1), out));
 }
+
+TEST(Cp932, JisFormsAreWrittenAsWindowsWritesThem)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QByteArray bytes;  // as written, without the line end
+    };
+    const Case cases[] = {
+        {"wave dash", QStringLiteral("10時\u301C12時"), QByteArray("\x31\x30\x8E\x9E\x81\x60\x31\x32\x8E\x9E")},
+        {"fullwidth tilde unchanged", QStringLiteral("\uFF5E"), QByteArray("\x81\x60")},
+        {"double vertical line", QStringLiteral("\u2016"), QByteArray("\x81\x61")},
+        {"parallel to unchanged", QStringLiteral("\u2225"), QByteArray("\x81\x61")},
+        {"minus sign", QStringLiteral("\u2212"), QByteArray("\x81\x7C")},
+        {"fullwidth hyphen-minus unchanged", QStringLiteral("\uFF0D"), QByteArray("\x81\x7C")},
+        {"em dash", QStringLiteral("\u2014"), QByteArray("\x81\x5C")},
+        {"horizontal bar unchanged", QStringLiteral("\u2015"), QByteArray("\x81\x5C")},
+        {"cent sign", QStringLiteral("\u00A2"), QByteArray("\x81\x91")},
+        {"pound sign", QStringLiteral("\u00A3"), QByteArray("\x81\x92")},
+        {"not sign", QStringLiteral("\u00AC"), QByteArray("\x81\xCA")},
+        {"all in one remark", QStringLiteral("\u2212\u2014\u2016\u301C\u00A2\u00A3\u00AC"),
+         QByteArray("\x81\x7C\x81\x5C\x81\x61\x81\x60\x81\x91\x81\x92\x81\xCA")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const codec::EncodeResult r = codec::linesToCp932({c.text});
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(r.badChars, QString());
+        EXPECT_EQ(r.bytes.toHex(' '), (c.bytes + "\r\n").toHex(' '));
+    }
+
+    // A character without a counterpart still fails the whole text, named alone.
+    const codec::EncodeResult bad = codec::linesToCp932({QStringLiteral("\u301C\u00A6\u2212")});
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.badChars, QStringLiteral("\u00A6"));
+}
