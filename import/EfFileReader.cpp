@@ -2,6 +2,7 @@
 
 #include "Codec.h"
 #include "EfImportStore.h"
+#include "TextFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -157,9 +158,10 @@ QStringList ReadEFLines(const QString &path, const QString &label)
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
                            QStringDecoder::Flag::Stateless);
-        const QString text = dec.decode(bytes.mid(2));
+        QString text = dec.decode(bytes.mid(2));
         if (dec.hasError())
             fail(label, 1, QStringLiteral("文字コードが正しくありません。"));
+        textfile::dropByteOrderMarks(text);
         lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
@@ -192,6 +194,7 @@ QStringList ReadEFLines(const QString &path, const QString &label)
         } else if (!codec::fromCp932(b, s)) {
             fail(label, no, QStringLiteral("文字コードがShift-JIS（CP932）として正しくありません。"));
         }
+        textfile::dropByteOrderMarks(s);
         lines << s;
     }
     return lines;

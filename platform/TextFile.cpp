@@ -38,6 +38,11 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+void dropByteOrderMarks(QString &text)
+{
+    text.remove(QChar(0xFEFF));
+}
+
 TReadResult decodeLines(const QByteArray &bytes, QStringList &lines)
 {
     lines.clear();
@@ -60,6 +65,7 @@ TReadResult decodeLines(const QByteArray &bytes, QStringList &lines)
         if (!codec::fromCp932(bytes, text))
             return TReadResult::NotCp932;
     }
+    dropByteOrderMarks(text);
     if (text.isEmpty())
         return TReadResult::Empty;
     lines = splitLines(text);

@@ -16,8 +16,8 @@ enum class TReadResult {
     NotCp932,    // no mark and not valid CP932, or UTF-8 without a mark
 };
 
-// Decodes `bytes` into lines (see above); the line ends are not kept and a
-// last line end adds no empty line.
+// Decodes `bytes` into lines (see above) without any U+FEFF; the line ends
+// are not kept and a last line end adds no empty line.
 TReadResult decodeLines(const QByteArray &bytes, QStringList &lines);
 // Reads the whole file `path` into lines.
 TReadResult readLines(const QString &path, QStringList &lines);
@@ -29,5 +29,10 @@ QString message(TReadResult r, const QString &path);
 
 // Text split at CR LF, LF or CR; a last line end adds no empty line.
 QStringList splitLines(const QString &text);
+
+// Removes every U+FEFF: a byte-order mark left inside a file (files joined,
+// a line pasted from another file) is invisible but would become part of a
+// value. Every reader of the imports' files passes its text through here.
+void dropByteOrderMarks(QString &text);
 
 }  // namespace textfile

@@ -171,6 +171,31 @@ TEST(TextFileReader, Cp932AndTheMarkedFormsGiveTheSameLines)
     }
 }
 
+// A mark left inside the text (a second file joined on, a line pasted) is
+// dropped wherever it stands, as the leading one is.
+TEST(TextFileReader, MarksInsideTheTextAreDropped)
+{
+    const QString marked = QStringLiteral("番号,氏名\r\n\uFEFF1,山田　太郎\r\n2,ｱ\uFEFFｲｳ\uFEFF\r\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", QByteArray("\xEF\xBB\xBF") + marked.toUtf8()},
+        {"UTF-8, a second file joined on", QByteArray("\xEF\xBB\xBF") + QStringLiteral("番号,氏名\r\n").toUtf8()
+                                               + QByteArray("\xEF\xBB\xBF") + QStringLiteral("1,山田　太郎\r\n2,ｱｲｳ\r\n").toUtf8()},
+        {"UTF-16LE", utf16(marked, true)},
+        {"UTF-16BE", utf16(marked, false)},
+    };
+    for (const auto &c : cases) {
+        QStringList lines;
+        EXPECT_EQ(textfile::decodeLines(c.bytes, lines), textfile::TReadResult::Ok) << c.name;
+        EXPECT_EQ(lines, kLines) << c.name;
+    }
+    // Nothing but marks is an empty file.
+    QStringList lines;
+    EXPECT_EQ(textfile::decodeLines(QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"), lines), textfile::TReadResult::Empty);
+}
+
 TEST(TextFileReader, LineEnds)
 {
     const QStringList abc{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};

@@ -165,6 +165,24 @@ TEST_F(PeopleImportTest, NumberWhoseVersionsAreAllDeletedIsImportedAsNew)
     EXPECT_EQ(patients().last(), QStringLiteral("8|3|1|0|かな|新|0|1950-01-02|-|-|-"));
 }
 
+// A UTF-8 file with a second mark at the start of a later line (two files
+// joined) or inside a value: the mark is no part of the stored reading or name.
+TEST_F(PeopleImportTest, MarksInsideAUtf8FileAreNotStored)
+{
+    const QString text = QStringLiteral("かな,氏名,番号,性別,生年月日\r\n"
+                                        "やまだ,山田,1,0,1950/1/2\r\n"
+                                        "\uFEFFすずき,鈴木,2,0,1950/1/2\r\n"
+                                        "たなか,田\uFEFF中,\uFEFF3,0,1950/1/2\r\n");
+    const QString path = writeBytes(QStringLiteral("joined.csv"), QByteArray("\xEF\xBB\xBF") + text.toUtf8());
+    TFrmImpKanja d;
+    d.InitImportForm();
+    choose(d, path, {3, 1, 2, 4, 5}, true);
+    EXPECT_TRUE(run(d)) << d.FstrlLog.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(patients(), (QStringList{QStringLiteral("1|1|1|0|やまだ|山田|0|1950-01-02|-|-|-"),
+                                       QStringLiteral("2|1|1|0|すずき|鈴木|0|1950-01-02|-|-|-"),
+                                       QStringLiteral("3|1|1|0|たなか|田中|0|1950-01-02|-|-|-")}));
+}
+
 TEST_F(PeopleImportTest, OneNumberTwiceInAFileGivesTwoVersions)
 {
     import(TKind::Staff, {line(QStringLiteral("5"), QStringLiteral("佐藤"), QStringLiteral("0"), QString()),

@@ -3,6 +3,8 @@
 
 #include "EfFixture.h"
 
+#include <QFile>
+
 namespace eftest {
 namespace {
 
@@ -129,6 +131,43 @@ TEST_F(StagingTest, NoUsedDrugsBefore2022)
     EXPECT_EQ(st.FKptn, 4);
     EXPECT_TRUE(rows(kUsedrug).isEmpty());
     EXPECT_EQ(rows(kEfdte).size(), 1);
+}
+
+// Files in UTF-8 or UTF-16 with a mark left inside them (files joined, a
+// line pasted): the marks are dropped, the lines read as if they were not.
+TEST_F(StagingTest, MarksInsideTheFilesAreDropped)
+{
+    const QString mark(QChar(0xFEFF));
+    QString e2 = efELine(act(1001, 30, 2, 150000110));
+    e2.insert(e2.indexOf(QLatin1Char('\t')) + 1, mark);  // inside the data identification number
+    const QString e = efELine(act(1001, 30, 1, 140000610)) + QStringLiteral("\r\n") + mark + e2 + QStringLiteral("\r\n");
+    const QString f = mark + efFLine(act(1001, 30, 1, 150700020)) + QStringLiteral("\r\n");
+    auto utf16le = [](const QString &t) {
+        QByteArray b("\xFF\xFE", 2);
+        for (const QChar c : t)
+            b.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return b;
+    };
+    const struct {
+        const char *name;
+        QByteArray e, f;
+    } cases[] = {
+        {"UTF-8", QByteArray("\xEF\xBB\xBF") + e.toUtf8(), QByteArray("\xEF\xBB\xBF") + f.toUtf8()},
+        {"UTF-16LE", utf16le(e), utf16le(f)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        files({}, {});
+        for (const auto &[path, bytes] : {std::pair{st.pathE, c.e}, std::pair{st.pathF, c.f}}) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        }
+        EXPECT_NO_THROW(stage());
+        EXPECT_EQ(rows(kEfdata), (QStringList{QStringLiteral("1001|30|1|140000610|2024-11-05|0"),
+                                              QStringLiteral("1001|30|1|150700020|2024-11-05|0"),
+                                              QStringLiteral("1001|30|2|150000110|2024-11-05|0")}));
+    }
 }
 
 TEST_F(StagingTest, VersionFromTheFirstLineOrToday)
