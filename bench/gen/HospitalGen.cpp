@@ -132,15 +132,64 @@ int stayLength(Lcg &rnd, int kind)
     }
 }
 
+// Ward-period marks as the admission, transfer and discharge dialogs store
+// them. A stretch of kind 3 or 4 entered from another kind begins a period
+// (NKKBN 1, with the category on a kind-4 entry) unless it continues one:
+// an earlier stretch of its kind whose exit mark the re-entry clears, or for
+// kind 4 an earlier entry (left for a general ward, which marks no exit).
+// A transfer marks its source's exit by ExitMark; a discharge from kind 3
+// or 4 marks the exit.
+void markWardPeriods(TPlan &p)
+{
+    for (int i = 0; i < p.parts.size(); ++i) {
+        TPart &s = p.parts[i];
+        const bool periodKind = s.kind == 3 || s.kind == 4;
+        s.NKKBN = 0;
+        s.TKKBN = 0;
+        if (i == 0) {
+            s.NKKBN = periodKind ? 1 : 0;
+        } else {
+            TPart &from = p.parts[i - 1];
+            from.TKKBN = ExitMark(from.kind, s.kind);
+            if (periodKind && s.kind != from.kind) {
+                int closed = -1;
+                for (int j = i - 2; j >= 0 && closed < 0; --j)
+                    if (p.parts[j].kind == s.kind && p.parts[j].TKKBN == 1)
+                        closed = j;
+                bool entered = false;
+                for (int j = 0; j < i; ++j)
+                    entered = entered || (p.parts[j].kind == 4 && p.parts[j].NKKBN == 1);
+                if (closed >= 0)
+                    p.parts[closed].TKKBN = 0;
+                else
+                    s.NKKBN = s.kind == 3 || !entered ? 1 : 0;
+            }
+        }
+        if (s.kind != 4 || s.NKKBN == 0)
+            s.KAIKBN = 0;
+    }
+    TPart &end = p.parts.back();
+    if (end.TAIKBN == 1)
+        end.TKKBN = end.kind == 3 || end.kind == 4 ? 1 : 0;
+}
+
 // The stays of every bed through the period, unnumbered, in bed order.
 QVector<TPlan> planStays(const THospitalOptions &o, const QVector<TWard> &wards, const QVector<int> &destinations,
                          Lcg &rnd)
 {
     const QDate last = o.first.addDays(o.days - 1);
-    QVector<int> special;
-    for (int i = 0; i < wards.size(); ++i)
-        if (wards[i].kind != 0 && wards[i].kind != 4)
+    QVector<int> special, general, acute, care;
+    for (int i = 0; i < wards.size(); ++i) {
+        const int k = wards[i].kind;
+        if (k != 0 && k != 4)
             special << i;
+        if (k == 0)
+            general << i;
+        else if (k == 1 || k == 2)
+            acute << i;
+        else if (k == 3)
+            care << i;
+    }
     QVector<TPlan> plans;
     for (int w = 0; w < wards.size(); ++w) {
         const TWard &ward = wards[w];
@@ -162,35 +211,54 @@ QVector<TPlan> planStays(const THospitalOptions &o, const QVector<TWard> &wards,
                 first.room = room;
                 first.kind = ward.kind;
                 first.in = p.admit;
-                first.NKKBN = ward.kind == 3 || ward.kind == 4 ? 1 : 0;
                 if (ward.kind == 4)
                     first.KAIKBN = 1 + rnd.below(6);
                 p.parts << first;
-                if (ward.kind == 0 && L >= 4 && !special.isEmpty() && rnd.chance(15)) {
-                    const int t = special[rnd.below(special.size())];
-                    const int m1 = 1 + rnd.below(L / 2);
+                // A move to another ward of the stay and, now and then, back.
+                auto moveTo = [&](int t, int m1) {
                     const QDateTime T1(day.addDays(m1), QTime(13 + rnd.below(4), 0));
                     TPart moved;
                     moved.ward = t;
                     moved.room = wards[t].rooms[rnd.below(wards[t].rooms.size())];
                     moved.kind = wards[t].kind;
                     moved.in = T1;
-                    moved.NKKBN = moved.kind == 3 ? 1 : 0;
                     p.parts.back().out = T1.addSecs(-1);
                     p.parts.back().TAIKBN = 2;
-                    p.parts.back().TKKBN = ExitMark(p.parts.back().kind, moved.kind);
                     p.parts << moved;
-                    if (moved.kind != 3 && L - m1 >= 4 && rnd.chance(60)) {
-                        const int m2 = m1 + 2 + rnd.below(L - m1 - 3);
-                        const QDateTime T2(day.addDays(m2), QTime(13 + rnd.below(4), 0));
-                        TPart back = first;
-                        back.in = T2;
-                        back.NKKBN = 0;
-                        p.parts.back().out = T2.addSecs(-1);
-                        p.parts.back().TAIKBN = 2;
-                        p.parts.back().TKKBN = ExitMark(moved.kind, 0);
-                        p.parts << back;
-                    }
+                };
+                auto comeBack = [&](int m1, int percent) {
+                    if (L - m1 < 4 || !rnd.chance(percent))
+                        return;
+                    const int m2 = m1 + 2 + rnd.below(L - m1 - 3);
+                    const QDateTime T2(day.addDays(m2), QTime(13 + rnd.below(4), 0));
+                    TPart back = first;
+                    back.in = T2;
+                    p.parts.back().out = T2.addSecs(-1);
+                    p.parts.back().TAIKBN = 2;
+                    p.parts << back;
+                };
+                if (ward.kind == 0 && L >= 4 && !special.isEmpty() && rnd.chance(15)) {
+                    const int t = special[rnd.below(special.size())];
+                    const int m1 = 1 + rnd.below(L / 2);
+                    moveTo(t, m1);
+                    if (wards[t].kind != 3)
+                        comeBack(m1, 60);
+                } else if ((ward.kind == 3 || ward.kind == 4) && L >= 8 && !general.isEmpty()
+                           && rnd.chance(ward.kind == 3 ? 6 : 8)) {
+                    // A community-care or rehabilitation patient who turns
+                    // acute or needs another ward's care: to a general ward
+                    // mostly, else an HCU or ICU, from rehabilitation also a
+                    // community-care ward; half of those not sent to another
+                    // ward period come back and continue theirs.
+                    const int r = rnd.below(4);
+                    const QVector<int> &to = r == 0 && !acute.isEmpty()                      ? acute
+                                             : r == 1 && ward.kind == 4 && !care.isEmpty() ? care
+                                                                                           : general;
+                    const int t = to[rnd.below(to.size())];
+                    const int m1 = 2 + rnd.below(L / 2);
+                    moveTo(t, m1);
+                    if (wards[t].kind != 3)
+                        comeBack(m1, 50);
                 }
                 const QDate outDay = day.addDays(L);
                 const int outHour = 10 + rnd.below(6);
@@ -203,14 +271,13 @@ QVector<TPlan> planStays(const THospitalOptions &o, const QVector<TWard> &wards,
                 if (outDay > last || end.TAIKBN == 2) {
                     end.out = QDateTime();
                     end.TAIKBN = 0;
-                    end.TKKBN = 0;
                 } else {
                     end.out = QDateTime(outDay, QTime(outHour, 0));
                     end.TAIKBN = 1;
-                    end.TKKBN = end.kind == 3 || end.kind == 4 ? 1 : 0;
                     p.DKBN = dies ? 1 : 0;
                     p.ZAIKBN = dies ? 990 : dest;
                 }
+                markWardPeriods(p);
                 const bool open = p.open();
                 plans << p;
                 if (open)
@@ -254,7 +321,7 @@ TPositions readPositions(db::Query &q, const QDate &first, const QDate &last)
     q.clear();
     q.add(QStringLiteral("SELECT \"BKSYU\", \"AB\", \"HYNO\", \"POS\" FROM \"RIV2\".\"M_HYOFLD\""));
     q.add(QStringLiteral(" WHERE \"YDTESTR\" <= CAST(:FIRST AS timestamptz) AND COALESCE(\"YDTEEND\", '9999-12-31') >= CAST(:LAST AS timestamptz)"));
-    q.add(QStringLiteral("   AND COALESCE(\"FLDNM\", '') <> '' AND \"POS\" > 0 AND \"BKSYU\" BETWEEN 0 AND 3"));
+    q.add(QStringLiteral("   AND COALESCE(\"FLDNM\", '') <> '' AND \"POS\" > 0 AND \"BKSYU\" BETWEEN 0 AND 4"));
     q.add(QStringLiteral(" ORDER BY \"BKSYU\", \"AB\", \"HYNO\", \"POS\""));
     q.setStr(QStringLiteral("FIRST"), first.toString(Qt::ISODate));
     q.setStr(QStringLiteral("LAST"), last.toString(Qt::ISODate));
@@ -438,6 +505,19 @@ THospitalCounts GenerateHospital(db::Connection &conn, const THospitalOptions &o
                 cItem = -1;
             }
         }
+        // Rehabilitation patients come in dependent and regain their daily
+        // life week by week: the later the day in the ward period, the fewer
+        // daily-life items are scored.
+        QDate rehabFrom;
+        for (const TPart &s : p.parts)
+            if (s.kind == 4 && !rehabFrom.isValid())
+                rehabFrom = s.in.date();
+        auto bPercent = [&](const TPart &s, const QDate &d) {
+            if (s.kind != 4)
+                return 10 + p.severity / 2;
+            const int weeks = int(rehabFrom.daysTo(d) / 7);
+            return (30 + p.severity * 6 / 10) * qMax(40, 100 - 6 * weeks) / 100;
+        };
         for (const TPart &s : p.parts) {
             const QVector<QVector<int>> items = positions.value(s.kind);
             const QVector<int> &staff = wards[s.ward].staff;
@@ -467,7 +547,7 @@ THospitalCounts GenerateHospital(db::Connection &conn, const THospitalOptions &o
                     for (int i = 0; i < 15; ++i)
                         r.A[i] = pick(er, items[i], 5 + p.severity / 4);
                     for (int i = 0; i < 13; ++i)
-                        r.B[i] = pick(er, items[15 + i], 10 + p.severity / 2);
+                        r.B[i] = pick(er, items[15 + i], bPercent(s, d));
                     if (cItem >= 0 && d >= cFrom && d < cFrom.addDays(3) && items[28 + cItem].contains(1))
                         r.C[cItem] = 1;
                     if (r.A[5] == 2) {
@@ -506,13 +586,8 @@ THospitalCounts GenerateHospital(db::Connection &conn, const THospitalOptions &o
         }
     }
     InsertNewEvaluations(q, fresh);
-    for (const TEvalNew &c : corrected) {
-        MarkEvaluationSuperseded(q, c.INPKNO, 1);
-        InsertEvaluationRow(q, c.INPKNO, false, c.r);
-        if (c.basis)
-            InsertBasisRow(q, c.INPKNO, 2, c.r);
-        InsertSubItemRows(q, c.INPKNO, 2, c.r, true);
-    }
+    for (const TEvalNew &c : corrected)
+        SaveEvaluationCorrection(q, c.INPKNO, 1, c.r, TSaveChoice());
     for (int no : deleted)
         MarkEvaluationDeleted(q, no, 1);
     for (const TLeave &l : leaves)

@@ -6,10 +6,15 @@
 // ward; patients (some admitted again) whose stays fill the beds through the
 // period: admissions, transfers to and from the special wards (the old
 // stretch closed a second before the new one), discharges with destinations,
-// deaths (destination 990), emergency transports and exclusions. Nearly every
+// deaths (destination 990), emergency transports and exclusions. A few per
+// cent of the community-care and rehabilitation stays leave their ward by
+// transfer (to a general ward, an HCU or ICU, from rehabilitation also to
+// community care) and half of those come back, continuing their ward period;
+// the ward-period marks are those the stay dialogs store. Nearly every
 // in-patient day has one valid evaluation of the stretch's kind, with A06
 // sub-items, basis texts, corrected versions, deleted extra evaluations,
-// overnight leaves and C-item events.
+// overnight leaves and C-item events; rehabilitation patients' daily-life
+// scores fall through their stay.
 //
 // Rows go through the system's own writers: stretches through InsertStayRow
 // under the stay numbering, evaluations through InsertNewEvaluations under

@@ -5,9 +5,13 @@
 
 #include "CoreDbTest.h"
 #include "CustQueriesU.h"
+#include "EvalRulesU.h"
+#include "Form49_23Store.h"
+#include "Form50TStore.h"
 #include "HospitalGen.h"
 #include "KesoraU.h"
 #include "ReassignU.h"
+#include "ReportKitU.h"
 #include "ui/Ui.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +26,19 @@ bench::THospitalOptions small(unsigned seed)
     o.first = QDate(2024, 10, 1);
     o.days = 45;
     o.seed = seed;
+    return o;
+}
+
+// Community-care and rehabilitation wards big enough for their rarer paths.
+bench::THospitalOptions withWardPeriods(unsigned seed)
+{
+    bench::THospitalOptions o;
+    o.wards = 5;  // general, general, ICU, HCU, community care
+    o.beds = 100;
+    o.first = QDate(2024, 10, 1);
+    o.days = 180;
+    o.seed = seed;
+    o.rehabBeds = 40;
     return o;
 }
 
@@ -171,6 +188,94 @@ TEST_F(HospitalGenTest, DataKeepsTheSystemsRules)
     EXPECT_EQ(versions(), before);
     conn().rollbackTrans();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(HospitalGenTest, CareAndRehabilitationStaysLeaveByTransferComeBackAndImprove)
+{
+    const bench::THospitalOptions o = withWardPeriods(12);
+    bench::GenerateHospital(conn(), o);
+    const wards::TSheetCond c{o.first, o.first.addDays(o.days - 1), 0, false, {}};
+    db::Query q(conn());
+
+    // Form 50: community-care stays left by transfer.
+    wards::TForm50TCounts t;
+    wards::CountDischargesByDestinationH30(q, c, t);
+    EXPECT_GT(wards::TransferLines(t)[0].count, 0) << "form 50 transfers";
+
+    // Forms 49-2/3: rehabilitation stays left by transfer, and the daily-life
+    // scores at entry and their improvement.
+    int ATEN = 0, BTEN = 0;
+    wards::LoadRehabKijun(q, c.from, ATEN, BTEN);
+    const wards::TForm49_23Counts r = wards::CountForm49_23H30(
+        q, c, GetRevisionStartDate(2018).date(), rpt::MasterPeriodOn(q, rpt::TPeriodMaster::Destinations, 4, c.from).from,
+        ATEN, BTEN);
+    ASSERT_FALSE(r.FaryTSakiH30.isEmpty());
+    EXPECT_EQ(r.FaryTSakiH30.back().TSCD, 0);
+    EXPECT_GT(r.FaryTSakiH30.back().NIN, 0) << "form 49-2/3 transfers";
+    EXPECT_GT(r.FintOV10, 0);
+    EXPECT_GT(r.FintKAI3, 0);
+    EXPECT_GT(r.FintKAI4, 0);
+    EXPECT_GT(r.FintNOV10, 0);
+
+    // Stays of every shape the ward periods take.
+    struct Case {
+        const char *what;
+        const char *sql;
+    };
+    const Case shapes[] = {
+        {"a stay entering kind 3 twice, the second time continuing the period",
+         "SELECT COUNT(*) FROM (SELECT \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"BKSYU\" = 3"
+         " GROUP BY \"NNTKNO\" HAVING COUNT(*) > 1 AND SUM(\"NKKBN\") = 1 AND SUM(\"TKKBN\") <= 1) X"},
+        {"a stay entering kind 4 twice, the second time continuing the period",
+         "SELECT COUNT(*) FROM (SELECT \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"BKSYU\" = 4"
+         " GROUP BY \"NNTKNO\" HAVING COUNT(*) > 1 AND SUM(\"NKKBN\") = 1 AND SUM(\"TKKBN\") <= 1) X"},
+        {"a stay with entries of both kinds",
+         "SELECT COUNT(*) FROM (SELECT \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"NKKBN\" = 1"
+         " GROUP BY \"NNTKNO\" HAVING COUNT(DISTINCT \"BKSYU\") = 2) X"},
+        {"a rehabilitation stay left for a general ward (no exit mark)",
+         "SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" A JOIN \"RIV2\".\"D_NTDATA\" B ON B.\"NNTKNO\" = A.\"NNTKNO\""
+         " AND B.\"NKBN\" = 1 AND B.\"NYUDTM\" = A.\"TAIDTM\" + INTERVAL '1 second'"
+         " WHERE A.\"NKBN\" = 1 AND A.\"BKSYU\" = 4 AND B.\"BKSYU\" = 0 AND A.\"TKKBN\" = 0"},
+    };
+    for (const Case &k : shapes)
+        EXPECT_GT(count(QString::fromUtf8(k.sql)), 0) << k.what;
+
+    // The marks are those the stay dialogs store.
+    const Case rules[] = {
+        {"two entry marks of one kind in a stay",
+         "SELECT COUNT(*) FROM (SELECT 1 FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"NKKBN\" = 1"
+         " GROUP BY \"NNTKNO\", \"BKSYU\" HAVING COUNT(*) > 1) X"},
+        {"two exit marks of one kind in a stay",
+         "SELECT COUNT(*) FROM (SELECT 1 FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"TKKBN\" = 1"
+         " GROUP BY \"NNTKNO\", \"BKSYU\" HAVING COUNT(*) > 1) X"},
+        {"an entry mark off kinds 3 and 4 or on a move within the kind",
+         "SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" A WHERE A.\"NKBN\" = 1 AND A.\"NKKBN\" = 1"
+         " AND (A.\"BKSYU\" NOT IN (3, 4) OR EXISTS (SELECT 1 FROM \"RIV2\".\"D_NTDATA\" B WHERE B.\"NNTKNO\" = A.\"NNTKNO\""
+         "   AND B.\"NKBN\" = 1 AND B.\"BKSYU\" = A.\"BKSYU\" AND B.\"NYUDTM\" < A.\"NYUDTM\"))"},
+        {"a kind-3 or kind-4 stay without its entry mark",
+         "SELECT COUNT(*) FROM (SELECT 1 FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"BKSYU\" IN (3, 4)"
+         " GROUP BY \"NNTKNO\", \"BKSYU\" HAVING SUM(\"NKKBN\") <> 1) X"},
+        {"a category not on a kind-4 entry, or a kind-4 entry without one",
+         "SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1"
+         " AND (\"KAIKBN\" <> 0) <> (\"BKSYU\" = 4 AND \"NKKBN\" = 1)"},
+        {"a discharge's exit mark not by its kind",
+         "SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"TAIKBN\" = 1"
+         " AND \"TKKBN\" <> CASE WHEN \"BKSYU\" IN (3, 4) THEN 1 ELSE 0 END"},
+        {"an open stretch with an exit mark",
+         "SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"TAIKBN\" = 0 AND \"TKKBN\" <> 0"},
+        // Leaving kind 3 for another kind, or kind 4 for a kind other than 0,
+        // marks the exit, unless the stay came back to that kind later.
+        {"a transfer's exit mark not by the table and the return",
+         "SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" A JOIN \"RIV2\".\"D_NTDATA\" B ON B.\"NNTKNO\" = A.\"NNTKNO\""
+         " AND B.\"NKBN\" = 1 AND B.\"NYUDTM\" = A.\"TAIDTM\" + INTERVAL '1 second'"
+         " WHERE A.\"NKBN\" = 1 AND A.\"TAIKBN\" = 2 AND A.\"TKKBN\" <> CASE"
+         "   WHEN A.\"BKSYU\" = B.\"BKSYU\" THEN 0"
+         "   WHEN NOT (A.\"BKSYU\" = 3 OR (A.\"BKSYU\" = 4 AND B.\"BKSYU\" <> 0)) THEN 0"
+         "   WHEN EXISTS (SELECT 1 FROM \"RIV2\".\"D_NTDATA\" C WHERE C.\"NNTKNO\" = A.\"NNTKNO\" AND C.\"NKBN\" = 1"
+         "     AND C.\"BKSYU\" = A.\"BKSYU\" AND C.\"NYUDTM\" > A.\"NYUDTM\") THEN 0 ELSE 1 END"},
+    };
+    for (const Case &k : rules)
+        EXPECT_EQ(count(QString::fromUtf8(k.sql)), 0) << k.what;
 }
 
 }  // namespace
