@@ -161,13 +161,14 @@ protected:
     void loadHospital()
     {
         o = hospitalOptions();
-        const QString stem = QStringLiteral("%1/hospital-w%2-b%3-d%4-s%5-r%6")
+        const QString stem = QStringLiteral("%1/hospital-g%7-w%2-b%3-d%4-s%5-r%6")
                                  .arg(dataDir())
                                  .arg(o.wards)
                                  .arg(o.beds)
                                  .arg(o.days)
                                  .arg(o.seed)
-                                 .arg(o.rehabBeds);
+                                 .arg(o.rehabBeds)
+                                 .arg(bench::kHospitalRevision);
         const QString dump = stem + QStringLiteral(".dump"), meta = stem + QStringLiteral(".json");
         QElapsedTimer t;
         t.start();

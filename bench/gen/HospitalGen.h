@@ -59,6 +59,10 @@ struct THospitalCounts {
     int largestWardBeds = 0;
 };
 
+// Raised whenever the same options write other rows, so that a hospital kept
+// from an older generator is not taken for this one's.
+constexpr int kHospitalRevision = 2;
+
 // Writes the hospital into an installed database that holds no stay yet.
 // Raises db::DbError (nothing written) when a statement fails.
 THospitalCounts GenerateHospital(db::Connection &conn, const THospitalOptions &o = {});
