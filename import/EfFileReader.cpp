@@ -118,6 +118,27 @@ int patientNumber(const Fields &fs, const TEfIdMap &map)
     return int(id);
 }
 
+// Key of an act: D_EFDTE's, the one an F detail finds its act by.
+struct TActKey {
+    int ID;
+    QString TAIDTE, NYUDTE;
+    int DTKBN, SEQNO;
+    bool operator==(const TActKey &) const = default;
+};
+size_t qHash(const TActKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.ID, k.TAIDTE, k.NYUDTE, k.DTKBN, k.SEQNO);
+}
+
+// Widens [first, last] to take `day` ('yyyyMMdd').
+void widen(QString &first, QString &last, const QString &day)
+{
+    if (first.isEmpty() || day < first)
+        first = day;
+    if (last.isEmpty() || day > last)
+        last = day;
+}
+
 // Splits raw bytes at CR LF, LF or CR.
 QList<QByteArray> splitLines(const QByteArray &bytes)
 {
@@ -217,12 +238,12 @@ TEfFirstLine ReadEFFirstLine(const QString &pathE)
 TEfFiles ReadEFFiles(const QString &pathE, const QString &pathF, const TEfIdMap &map, TEfProgress *p)
 {
     TEfFiles out;
+    QHash<TActKey, int> acts;  // key of a kept E line → its index in out.E
+    QSet<TActKey> otherActs;   // keys of the E lines not kept
     {
         const QStringList lines = ReadEFLines(pathE, kE);
         if (p)
             p->progressStart(int(lines.size()));
-        // Key of D_EFDTE: a second line with it could not be staged.
-        QHash<QString, int> seen;
         out.E.reserve(lines.size());
         for (int i = 0; i < lines.size(); ++i) {
             if (p && i % 1000 == 0)
@@ -231,8 +252,17 @@ TEfFiles ReadEFFiles(const QString &pathE, const QString &pathF, const TEfIdMap 
                 continue;
             const Fields fs{QStringView(lines[i]).split(QLatin1Char('\t')), kE, i + 1};
             const int dtkbn = fs.int32(kColDtkbn, kNmDtkbn);
-            if (dtkbn < 13 || dtkbn > 92)
-                continue;  // not an act the evaluation uses; nothing else is read
+            if (dtkbn < 13 || dtkbn > 92) {
+                // Not an act the evaluation uses, and never refused for its
+                // other fields; its key only tells its F details apart from
+                // those of another file.
+                try {
+                    otherActs.insert(TActKey{patientNumber(fs, map), fs.date8(kColTai, kNmTai), fs.date8(kColNyu, kNmNyu), dtkbn,
+                                             fs.int32(kColSeqno, kNmSeqno)});
+                } catch (const EEfLineError &) {
+                }
+                continue;
+            }
             TEfERow r;
             r.line = i + 1;
             r.ID = patientNumber(fs, map);
@@ -242,11 +272,14 @@ TEfFiles ReadEFFiles(const QString &pathE, const QString &pathF, const TEfIdMap 
             r.SEQNO = fs.int32(kColSeqno, kNmSeqno);
             r.RDCD = fs.code(kColRdcdE, kNmRdcd);
             r.JDTE = executionDay(fs).toString(QStringLiteral("yyyyMMdd"));
-            const QString key = QStringLiteral("%1\t%2\t%3\t%4\t%5").arg(r.ID).arg(r.TAIDTE, r.NYUDTE).arg(r.DTKBN).arg(r.SEQNO);
-            const auto it = seen.constFind(key);
-            if (it != seen.constEnd())
-                fail(kE, r.line, QStringLiteral("データ識別番号・退院年月日・入院年月日・データ区分・順序番号が%1行目と同じです。").arg(*it));
-            seen.insert(key, r.line);
+            // Key of D_EFDTE: a second line with it could not be staged.
+            const TActKey key{r.ID, r.TAIDTE, r.NYUDTE, r.DTKBN, r.SEQNO};
+            const auto it = acts.constFind(key);
+            if (it != acts.constEnd())
+                fail(kE, r.line,
+                     QStringLiteral("データ識別番号・退院年月日・入院年月日・データ区分・順序番号が%1行目と同じです。").arg(out.E[*it].line));
+            acts.insert(key, int(out.E.size()));
+            widen(out.EFirst, out.ELast, r.JDTE);
             out.E << r;
         }
     }
@@ -255,6 +288,7 @@ TEfFiles ReadEFFiles(const QString &pathE, const QString &pathF, const TEfIdMap 
         if (p)
             p->progressStart(int(lines.size()));
         out.F.reserve(lines.size());
+        bool lastPaired = false;  // whether the previous detail's act is in the E file
         for (int i = 0; i < lines.size(); ++i) {
             if (p && i % 1000 == 0)
                 p->progressStep(i == 0 ? 0 : 1000);
@@ -269,6 +303,19 @@ TEfFiles ReadEFFiles(const QString &pathE, const QString &pathF, const TEfIdMap 
             r.DTKBN = fs.int32(kColDtkbn, kNmDtkbn);
             r.SEQNO = fs.int32(kColSeqno, kNmSeqno);
             r.RDCD = fs.code(kColRdcdF, kNmRdcd);
+            // The details of one act follow each other: looked up once.
+            const bool sameAct = !out.F.isEmpty() && r.ID == out.F.last().ID && r.SEQNO == out.F.last().SEQNO
+                                 && r.DTKBN == out.F.last().DTKBN && r.NYUDTE == out.F.last().NYUDTE
+                                 && r.TAIDTE == out.F.last().TAIDTE;
+            if (!sameAct) {
+                const TActKey key{r.ID, r.TAIDTE, r.NYUDTE, r.DTKBN, r.SEQNO};
+                const auto it = acts.constFind(key);
+                lastPaired = it != acts.constEnd() || otherActs.contains(key);
+                if (it != acts.constEnd())
+                    widen(out.FFirst, out.FLast, out.E[*it].JDTE);
+            }
+            if (!lastPaired)
+                ++out.FUnpaired;
             out.F << r;
         }
     }

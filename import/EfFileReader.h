@@ -43,6 +43,15 @@ struct TEfFRow {
 struct TEfFiles {
     QVector<TEfERow> E;
     QVector<TEfFRow> F;
+    // First and last execution day of the kept E lines ('yyyyMMdd'; empty
+    // when none).
+    QString EFirst, ELast;
+    // An F detail belongs to the E act of its key (patient, discharge and
+    // admission dates, category, sequence) and takes that act's day. Details
+    // whose act the E file does not hold, and the first and last day the
+    // others take ('yyyyMMdd'; empty when none takes one).
+    int FUnpaired = 0;
+    QString FFirst, FLast;
 };
 
 // The execution date of the E file's first line; invalid when the file has

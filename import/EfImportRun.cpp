@@ -3,6 +3,8 @@
 #include "EfSweep.h"
 #include "ui/Ui.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString kCaption = QStringLiteral("EFファイル取込");
@@ -71,6 +73,26 @@ bool loadIdMap(db::Connection &c, TEfIdMap &map)
     return !map.idToSno.isEmpty();
 }
 
+// Asked when F details name acts the E file does not hold: an F file of
+// another period takes the days of the E acts whose keys it happens to share
+// and stages the rest on no day at all.
+QString pairingQuestion(const TEfState &st, const TEfFiles &files)
+{
+    const auto span = [](const QString &first, const QString &last) {
+        const QString f = QStringLiteral("yyyyMMdd"), t = QStringLiteral("yyyy/MM/dd");
+        return QDate::fromString(first, f).toString(t) + QStringLiteral("～") + QDate::fromString(last, f).toString(t);
+    };
+    const QString e = files.EFirst.isEmpty() ? QStringLiteral("実施日なし") : QStringLiteral("実施日 ") + span(files.EFirst, files.ELast);
+    const QString f = (files.FFirst.isEmpty() ? QStringLiteral("Eファイルの行為に当たる明細なし")
+                                              : QStringLiteral("Eファイルの行為に当たる明細の実施日 ") + span(files.FFirst, files.FLast))
+                      + QStringLiteral("、Eファイルにない行為の明細 %1件").arg(files.FUnpaired);
+    return QStringLiteral("FファイルにEファイルの期間にない明細があります。期間の異なるファイルの可能性があります。\r\n"
+                          "Eファイル：%1（%2）\r\n"
+                          "Fファイル：%3（%4）\r\n"
+                          "取込を続けてよろしいですか？")
+        .arg(QFileInfo(st.pathE).fileName(), e, QFileInfo(st.pathF).fileName(), f);
+}
+
 // Everything between the run lock and its release.
 TEfRunResult runLocked(db::Connection &c, TEfState &st, TEfProgress &p, QWidget *parent)
 {
@@ -114,6 +136,8 @@ TEfRunResult runLocked(db::Connection &c, TEfState &st, TEfProgress &p, QWidget 
         Ui::warn(EfFailureText(e), kCaption, parent);
         return TEfRunResult::Refused;
     }
+    if (files.FUnpaired > 0 && !Ui::confirm(pairingQuestion(st, files), kCaption, parent))
+        return TEfRunResult::Refused;
 
     try {
         SetEFRunningFlag(c, 1);

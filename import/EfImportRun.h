@@ -6,6 +6,8 @@
 //   → refusals (method I before 2020, no conversion version, before 2016,
 //     an empty M_IDTOSNO when numbers are mapped)
 //   → both files read and checked whole (a bad line names file, line, field)
+//   → F details whose act the E file lacks (an F file of another period):
+//     the user is asked, naming both files and their days; No ends the run
 //   → M_SYSTEM code 330 NUM1 = 1, committed (other workstations see it)
 //   → ONE transaction: the used-drug months cleared, the staging loaded,
 //     the run's locks (ef::LockEFTables: the stay, evaluation and C-record

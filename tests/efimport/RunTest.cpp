@@ -131,6 +131,74 @@ TEST_F(RunTest, RefusalsChangeNothing)
     }
 }
 
+// An F file whose details name acts the E file does not hold (another
+// month's, or none of them) is asked about before anything is written,
+// naming both files and their days; No writes nothing, Yes runs as before.
+TEST_F(RunTest, AnFFileOfAnotherPeriodIsAskedAbout)
+{
+    const QString november = QStringLiteral("En_202411.txt"), december = QStringLiteral("Fn_202412.txt");
+    const QStringList e{efELine(act(3001, 30, 1, 111000070, QDate(2024, 11, 10))),
+                        efELine(act(2001, 50, 1, 150100010, QDate(2024, 11, 12))),
+                        efELine(act(2001, 12, 2, 999999999, QDate(2024, 11, 12)))};  // a category not kept
+    EfAct admittedInDecember = act(4001, 30, 1, 150700030);
+    admittedInDecember.nyu = QStringLiteral("20241203");
+    const QString sharesAKey = efFLine(act(3001, 30, 1, 150700020));
+    const QString ofTheDroppedAct = efFLine(act(2001, 12, 2, 150700030));
+    const QString head = QStringLiteral("FファイルにEファイルの期間にない明細があります。期間の異なるファイルの可能性があります。\r\n"
+                                        "Eファイル：En_202411.txt（実施日 2024/11/10～2024/11/12）\r\n");
+    const QString tail = QStringLiteral("\r\n取込を続けてよろしいですか？");
+    struct Case {
+        const char *name;
+        QStringList f;
+        bool answer;
+        QString question;  // empty: none asked
+    };
+    const Case cases[] = {
+        {"December details, No", {sharesAKey, efFLine(act(3001, 30, 7, 150700030)), efFLine(admittedInDecember)}, false,
+         head + QStringLiteral("Fファイル：Fn_202412.txt（Eファイルの行為に当たる明細の実施日 2024/11/10～2024/11/10、"
+                               "Eファイルにない行為の明細 2件）") + tail},
+        {"no key shared, No", {efFLine(act(3001, 30, 7, 150700030)), efFLine(admittedInDecember)}, false,
+         head + QStringLiteral("Fファイル：Fn_202412.txt（Eファイルの行為に当たる明細なし、Eファイルにない行為の明細 2件）") + tail},
+        {"December details, Yes", {sharesAKey, efFLine(admittedInDecember)}, true,
+         head + QStringLiteral("Fファイル：Fn_202412.txt（Eファイルの行為に当たる明細の実施日 2024/11/10～2024/11/10、"
+                               "Eファイルにない行為の明細 1件）") + tail},
+        {"every detail has its act", {sharesAKey, ofTheDroppedAct}, true, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        st.pathE = dir.filePath(november);
+        st.pathF = dir.filePath(december);
+        ASSERT_TRUE(testsupport::writeEfFile(st.pathE, e));
+        ASSERT_TRUE(testsupport::writeEfFile(st.pathF, c.f));
+        const QString before = fingerprint();
+        ui->clear();
+        ui->answers.enqueue(c.answer);
+        const TEfRunResult r = run();
+        ui->answers.clear();
+        QStringList told;
+        if (!c.question.isEmpty())
+            told << c.question;
+        if (c.answer)
+            told << QStringLiteral("正常に終了しました。");
+        EXPECT_EQ(ui->texts(), told);
+        if (!c.question.isEmpty()) {
+            EXPECT_EQ(ui->messages.first().kind, Ui::Kind::Confirmation);
+            EXPECT_EQ(ui->messages.first().caption, kCaption);
+        }
+        EXPECT_EQ(r, c.answer ? TEfRunResult::Done : TEfRunResult::Refused);
+        if (c.answer) {
+            // As before: a detail sharing a key takes the November act's day.
+            EXPECT_EQ(rows(QStringLiteral("SELECT \"ID\",TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIV2\".\"D_OPEDT\""
+                                          " WHERE \"NKBN\" = 1 ORDER BY 1")),
+                      (QStringList{QStringLiteral("2001|2024-11-12"), QStringLiteral("3001|2024-11-10")}));
+        } else {
+            EXPECT_EQ(fingerprint(), before);
+        }
+        EXPECT_EQ(flag(), QStringLiteral("0"));
+        EXPECT_FALSE(conn().inTransaction());
+    }
+}
+
 TEST_F(RunTest, BadLinesNameFileLineAndFieldAndChangeNothing)
 {
     const QString good = efELine(act(3001, 30, 1, 140000610));
