@@ -4,6 +4,7 @@
 #include "CustQueriesU.h"
 #include "FrmLoginU.h"
 #include "FrmVerU.h"
+#include "MenuRightsU.h"
 #include "PasswordHash.h"
 #include "ScreenOpenU.h"
 #include "ui/Ui.h"
@@ -233,9 +234,9 @@ TFrmMainMenu::TFrmMainMenu(QWidget *parent) : TFrmOBaseDlg(parent)
     // Hidden until the customisation number says otherwise.
     bbtnCust->setVisible(false);
     miSU->setVisible(false);
-    // The whole-database items wait for an administrator's login.
-    for (const QString &n : kAdminItems)
-        m_allowed.insert(n, false);
+    // Every other control waits for its right or switch; the custom menu has
+    // neither.
+    m_allowed.insert(QStringLiteral("bbtnCust"), true);
     for (const QString &n : MainMenuScreenNames())
         refreshControl(n);
     miSU->setEnabled(false);
@@ -260,7 +261,7 @@ QAction *TFrmMainMenu::menuItem(const QString &name) const { return m_items.valu
 
 void TFrmMainMenu::refreshControl(const QString &name)
 {
-    const bool on = m_allowed.value(name, true) && IsMainMenuScreenRegistered(name);
+    const bool on = m_allowed.value(name, false) && IsMainMenuScreenRegistered(name);
     if (QPushButton *b = m_buttons.value(name))
         b->setEnabled(on);
     else if (QAction *a = m_items.value(name))
@@ -374,21 +375,15 @@ void TFrmMainMenu::ApplyOptionSwitches()
     // the others change only where their row exists.
     gblnOpt1 = false;
     const struct {
-        int code;
+        int n;
         const char *button;
         bool *flag;
-    } opts[] = {{1000, "bbtnOpt1", &gblnOpt1}, {2000, "bbtnOpt2", &gblnOpt2}, {3000, "bbtnOpt3", &gblnOpt3}};
-    ADOQ->clear();
-    ADOQ->add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = :CODE"));
+    } opts[] = {{1, "bbtnOpt1", &gblnOpt1}, {2, "bbtnOpt2", &gblnOpt2}, {3, "bbtnOpt3", &gblnOpt3}};
     for (const auto &o : opts) {
-        ADOQ->setInt(QStringLiteral("CODE"), o.code);
-        ADOQ->open();
-        const bool found = !ADOQ->isEmpty();
-        const bool on = found && !ADOQ->isNull(QStringLiteral("NUM1")) && ADOQ->asInt(QStringLiteral("NUM1")) == 1;
-        ADOQ->close();
-        if (found)
-            *o.flag = on;
-        m_allowed.insert(QString::fromLatin1(o.button), on);
+        const std::optional<bool> on = ReadOptionSwitch(*ADOQ, o.n);
+        if (on)
+            *o.flag = *on;
+        m_allowed.insert(QString::fromLatin1(o.button), on.value_or(false));
         refreshControl(QString::fromLatin1(o.button));
     }
 }
@@ -396,6 +391,13 @@ void TFrmMainMenu::ApplyOptionSwitches()
 void TFrmMainMenu::ApplyUserRights()
 {
     const bool admin = gintUserRank == 2;
+    // Nothing of the previous user may outlive a read that fails: every
+    // governed button closes first and opens only by its own row.
+    for (int i = 1; i <= 24; ++i) {
+        m_allowed.insert(buttonName(i), false);
+        refreshControl(buttonName(i));
+    }
+    gblnInpC = false;
     // Whole-database operations are for administrators.
     for (const QString &n : kAdminItems) {
         m_allowed.insert(n, admin);
@@ -403,28 +405,13 @@ void TFrmMainMenu::ApplyUserRights()
     }
     applyStaffToUserState();
 
-    ADOQ->clear();
-    ADOQ->add(QStringLiteral("SELECT* FROM \"RIV2\".\"M_BCTRL\" WHERE \"GRP\" = 10 ORDER BY \"NO\" DESC"));
-    ADOQ->open();
-    const int n = ADOQ->recordCount();
-    ADOQ->close();
-    ADOQ->clear();
-    ADOQ->add(QStringLiteral("SELECT * FROM \"RIV2\".\"M_BCTRL\" WHERE \"GRP\" = 10 AND \"NO\" = :NO"));
-    for (int i = 1; i <= n; ++i) {
-        ADOQ->setInt(QStringLiteral("NO"), i);
-        ADOQ->open();
-        if (!ADOQ->isEmpty()) {
-            const QString name = buttonName(i);
-            if (m_buttons.contains(name)) {
-                const int need = ADOQ->isNull(QStringLiteral("RANK")) ? 0 : ADOQ->asInt(QStringLiteral("RANK"));
-                m_allowed.insert(name, gintUserRank >= need);
-                refreshControl(name);
-            }
-        }
-        ADOQ->close();
+    const QMap<int, int> rights = ReadMenuRights(*ADOQ);
+    for (int i = 1; i <= 24; ++i) {
+        m_allowed.insert(buttonName(i), MenuRightAdmits(rights, i, gintUserRank));
+        refreshControl(buttonName(i));
     }
     // The C-item entry follows the right, whether or not its list screen is built yet.
-    gblnInpC = m_allowed.value(QStringLiteral("bbtn22"), true);
+    gblnInpC = m_allowed.value(QStringLiteral("bbtn22"));
 }
 
 void TFrmMainMenu::OpenScreen(const QString &name)

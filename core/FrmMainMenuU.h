@@ -160,7 +160,7 @@ private:
 
     QHash<QString, QPushButton *> m_buttons;
     QHash<QString, QAction *> m_items;
-    // Rights and switches per control; a control without an entry is allowed.
+    // Rights and switches per control; a control without an entry is closed.
     QHash<QString, bool> m_allowed;
     bool m_initDone = false;
     bool m_closed = false;

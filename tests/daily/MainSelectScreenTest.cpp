@@ -166,6 +166,7 @@ TEST_F(MainSelectScreenTest, MainMenuButtonOpensOneInstance)
     EXPECT_TRUE(IsMainMenuScreenRegistered(QStringLiteral("bbtn08")));
     {
         TFrmMainMenu menu;
+        menu.ApplyUserRights();
         ASSERT_TRUE(menu.button(QStringLiteral("bbtn08"))->isEnabled());
         menu.BitBtn6Click();
         ASSERT_FALSE(FrmMainSelect.isNull());

@@ -1,10 +1,9 @@
 // The main menu: login at first show, rights, option switches, customisation,
 // re-login, staff-to-user generation, help and version box.
 
-#include "StartupTestUtil.h"
+#include "MenuFixture.h"
 
-#include "CoreDbTest.h"
-#include "FrmMainMenuU.h"
+#include "ConnectionCut.h"
 #include "FrmMsgU.h"
 #include "FrmVerU.h"
 #include "widgets/WakuLabel.h"
@@ -21,67 +20,22 @@ using testsupport::PgHarness;
 
 namespace {
 
-// Lowest rank of each main-menu button as the installer ships it.
-const int kShippedRank[25] = {-1, 2, 1, 1, 1, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-
-QString bname(int i) { return QStringLiteral("bbtn%1").arg(i, 2, 10, QLatin1Char('0')); }
-
-class MainMenuTest : public testsupport::CoreDbTest {
+class MainMenuTest : public MenuTest {
 protected:
     void SetUp() override
     {
-        CoreDbTest::SetUp();
-        prepareUserTable(service);
-        seedUser(service, QStringLiteral("admin"), pwhash::hash(QStringLiteral("mofu")), QStringLiteral("初期管理者"), 2);
-        seedUser(service, QStringLiteral("nurse"), pwhash::hash(QStringLiteral("n1")), QStringLiteral("看護 花子"), 0);
-        InitAppPath();
-        QDir(gstrAppPath).removeRecursively();
-        EnsureAppFolder();
+        MenuTest::SetUp();
         opened.clear();
         for (const QString &n : MainMenuScreenNames())
             RegisterMainMenuScreen(n, [this, n](TFrmMainMenu &) { opened << n; });
-        setRights(QList<int>(std::begin(kShippedRank) + 1, std::end(kShippedRank)));
     }
     void TearDown() override
     {
         for (const QString &n : MainMenuScreenNames())
             UnregisterMainMenuScreen(n);
-        CoreDbTest::TearDown();
-    }
-    // Rows 1..n of group 10 with the given ranks; -1 leaves a number out.
-    void setRights(const QList<int> &ranks)
-    {
-        exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_BCTRL\" WHERE \"GRP\" = 10"));
-        for (int i = 0; i < ranks.size(); ++i)
-            if (ranks[i] >= 0)
-                exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_BCTRL\" (\"GRP\", \"NO\", \"KNAME\", \"RANK\")"
-                                    " VALUES (10, %1, 'x', %2)")
-                         .arg(i + 1)
-                         .arg(ranks[i]));
-    }
-    void setSystem(int code, const QString &num1)
-    {
-        exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = %1").arg(code));
-        if (!num1.isEmpty())
-            exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_SYSTEM\" (\"CODE\", \"NUM1\") VALUES (%1, %2)").arg(code).arg(num1));
-    }
-    // The login dialog of the main menu answers with this ID and password.
-    void answerLogins(const QString &id, const QString &pw)
-    {
-        ui.onModal = [id, pw](QDialog *d) {
-            return playDialog<TFrmLogin>(d, [&](TFrmLogin &f) { typeLogin(f, id, pw); });
-        };
-    }
-    QStringList enabledButtons(TFrmMainMenu &m)
-    {
-        QStringList r;
-        for (int i = 1; i <= 24; ++i)
-            if (m.button(bname(i))->isEnabled())
-                r << bname(i);
-        return r;
+        MenuTest::TearDown();
     }
 
-    UiScript ui;
     QStringList opened;
 };
 
@@ -91,7 +45,7 @@ TEST_F(MainMenuTest, RankAndRightsDecideTheButtons)
     QList<int> strict22 = shipped;
     strict22[21] = 2;
     QList<int> gap3 = shipped;
-    gap3[2] = -1;  // 23 rows: number 24 is never reached
+    gap3[2] = -1;  // 23 rows: number 3 is closed, 24 is read all the same
     struct Case {
         QString name;
         QList<int> rows;
@@ -110,10 +64,11 @@ TEST_F(MainMenuTest, RankAndRightsDecideTheButtons)
         {QStringLiteral("rank 1, row 22 for administrators"), strict22, 1,
          {QStringLiteral("bbtn01"), QStringLiteral("bbtn06"), QStringLiteral("bbtn22")}, false},
         {QStringLiteral("rank 0, row 3 missing"), gap3, 0,
-         {QStringLiteral("bbtn01"), QStringLiteral("bbtn02"), QStringLiteral("bbtn04"), QStringLiteral("bbtn05"),
-          QStringLiteral("bbtn06"), QStringLiteral("bbtn07"), QStringLiteral("bbtn21"), QStringLiteral("bbtn22"),
-          QStringLiteral("bbtn23")},
+         {QStringLiteral("bbtn01"), QStringLiteral("bbtn02"), QStringLiteral("bbtn03"), QStringLiteral("bbtn04"),
+          QStringLiteral("bbtn05"), QStringLiteral("bbtn06"), QStringLiteral("bbtn07"), QStringLiteral("bbtn21"),
+          QStringLiteral("bbtn22"), QStringLiteral("bbtn23"), QStringLiteral("bbtn24")},
          false},
+        {QStringLiteral("rank 2, row 3 missing"), gap3, 2, {QStringLiteral("bbtn03")}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -135,6 +90,92 @@ TEST_F(MainMenuTest, RankAndRightsDecideTheButtons)
         EXPECT_TRUE(m.N4->isEnabled());
         EXPECT_TRUE(m.N6->isEnabled());
     }
+}
+
+TEST_F(MainMenuTest, EachRankLogsInToTheButtonsItsOwnRowsAdmit)
+{
+    // Rows 3 and 20 are missing, 23 is for administrators and a row beyond
+    // the buttons exists: each row is applied by its own number.
+    QList<int> rows = shippedRights();
+    rows[2] = -1;
+    rows[19] = -1;
+    rows[22] = 2;
+    setRights(rows);
+    setRight(30, 0);
+    QStringList everyone;
+    for (int i = 8; i <= 19; ++i)
+        everyone << bname(i);
+    struct Case {
+        int rank;
+        QStringList enabled;
+        bool inpC;
+    };
+    const QList<Case> cases{
+        {0, everyone, false},
+        {1,
+         QStringList{QStringLiteral("bbtn02"), QStringLiteral("bbtn04"), QStringLiteral("bbtn05"),
+                     QStringLiteral("bbtn07")}
+             + everyone
+             + QStringList{QStringLiteral("bbtn21"), QStringLiteral("bbtn22"), QStringLiteral("bbtn24")},
+         true},
+        {2,
+         QStringList{QStringLiteral("bbtn01"), QStringLiteral("bbtn02"), QStringLiteral("bbtn04"),
+                     QStringLiteral("bbtn05"), QStringLiteral("bbtn06"), QStringLiteral("bbtn07")}
+             + everyone
+             + QStringList{QStringLiteral("bbtn21"), QStringLiteral("bbtn22"), QStringLiteral("bbtn23"),
+                           QStringLiteral("bbtn24")},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rank);
+        TFrmMainMenu m;
+        logIn(m, c.rank, true);
+        EXPECT_EQ(enabledButtons(m), c.enabled);
+        EXPECT_EQ(gblnInpC, c.inpC);
+        // A button without its row cannot be opened by a direct call either.
+        m.bbtn03Click();
+        m.bbtn20Click();
+        EXPECT_TRUE(opened.isEmpty());
+    }
+}
+
+TEST_F(MainMenuTest, ReloginWhoseRightsCannotBeReadLeavesEveryButtonClosed)
+{
+    TFrmMainMenu m;
+    logIn(m, 2, true);
+    ASSERT_EQ(enabledButtons(m).size(), 24);
+
+    // The nurse's password is accepted, then the session is lost, and the
+    // server stays away, before the rights are read.
+    auto control = secondConnection();
+    const int pid = testsupport::BackendPid(conn());
+    ui.clear();
+    ui.onModal = [&](QDialog *d) {
+        const int r = playDialog<TFrmLogin>(d, [](TFrmLogin &f) {
+            typeLogin(f, QStringLiteral("nurse"), QStringLiteral("n1"));
+        });
+        EXPECT_TRUE(testsupport::CutSession(*control, service, pid, true));
+        return r;
+    };
+    m.miLogInClick();
+    testsupport::ReopenDatabase(service);
+    EXPECT_EQ(gintUserRank, 0);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].kind, Ui::Kind::Error);
+    EXPECT_EQ(enabledButtons(m), QStringList());
+    EXPECT_FALSE(gblnInpC);
+    for (QAction *a : {m.N7, m.N8, m.N10, m.N11, m.miSU})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    m.bbtn01Click();
+    m.BitBtn6Click();
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Once the server answers again the next login reads them.
+    logIn(m, 0, false);
+    QStringList everyone;
+    for (int i = 8; i <= 20; ++i)
+        everyone << bname(i);
+    EXPECT_EQ(enabledButtons(m), everyone);
 }
 
 TEST_F(MainMenuTest, RightsFollowEachLoginAndAScreenMustExist)

@@ -230,6 +230,7 @@ TEST_F(UnitDayListTest, SubMenusAreSingleInstancesThatClosingOnlyHides)
     } cases[] = {{"bbtn20", "回復期リハ関係", 1}, {"bbtn19", "地域包括ケア関係", 0}};
     {
         TFrmMainMenu menu;
+        menu.ApplyUserRights();
         for (const Case &c : cases) {
             ASSERT_TRUE(IsMainMenuScreenRegistered(QString::fromLatin1(c.button))) << c.button;
             menu.OpenScreen(QString::fromLatin1(c.button));

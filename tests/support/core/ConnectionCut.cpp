@@ -103,14 +103,9 @@ void TConnectionCutter::cut()
     for (const QString &s : m_hold)
         holder.execBatch(s);
     m_ready = true;
-    if (WaitUntilWaiting(control, m_pid)) {
-        if (m_close)
-            PgHarness::instance().psql(QStringLiteral("postgres"),
-                                       QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(m_service));
-        run(control, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(m_pid));
-        // Gone for good before the lock is let go.
-        m_cut = WaitUntilGone(control, m_pid);
-    }
+    // Gone for good before the lock is let go.
+    if (WaitUntilWaiting(control, m_pid))
+        m_cut = CutSession(control, m_service, m_pid, m_close);
     holder.rollbackTrans();
     holder.close();
     control.close();
@@ -125,8 +120,22 @@ bool TConnectionCutter::join()
 
 void TConnectionCutter::reopenDatabase()
 {
+    ReopenDatabase(m_service);
+}
+
+bool CutSession(db::Connection &control, const QString &service, int pid, bool closeDatabase)
+{
+    if (closeDatabase)
+        PgHarness::instance().psql(QStringLiteral("postgres"),
+                                   QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS false").arg(service));
+    run(control, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    return WaitUntilGone(control, pid);
+}
+
+void ReopenDatabase(const QString &service)
+{
     PgHarness::instance().psql(QStringLiteral("postgres"),
-                               QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(m_service));
+                               QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS true").arg(service));
 }
 
 }  // namespace testsupport

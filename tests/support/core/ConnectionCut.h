@@ -46,6 +46,12 @@ private:
     std::atomic<bool> m_cut{false};
 };
 
+// Ends backend `pid` of database `service` at once through `control`; with
+// `closeDatabase` the database first refuses new sessions (the server stays
+// down until ReopenDatabase). True once the backend is gone.
+bool CutSession(db::Connection &control, const QString &service, int pid, bool closeDatabase);
+void ReopenDatabase(const QString &service);
+
 // The backend of a connection.
 int BackendPid(db::Connection &c);
 // Watching backend `pid` through `c`: until it waits for a lock, or until it
