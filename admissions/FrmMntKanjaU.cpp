@@ -8,6 +8,7 @@
 #include "FrmOutKanjaU.h"
 #include "FrmReKanjaU.h"
 #include "FrmSrcKanjaU.h"
+#include "MenuRightsU.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
@@ -21,6 +22,8 @@ RIV2_MAIN_MENU_SCREEN(bbtn02, MainMenuModal<TFrmMntKanja>());
 
 namespace {
 const QString kRIV2 = QStringLiteral("RIV2");
+// The admission list has its own main-menu button; the link follows its right.
+const QString kNTMainButton = QStringLiteral("bbtn07");
 }
 
 TFrmMntKanja::TFrmMntKanja(QWidget *owner)
@@ -37,6 +40,7 @@ TFrmMntKanja::TFrmMntKanja(QWidget *owner)
     bbtnNTkan = new QPushButton(QStringLiteral("入退院管理"), pnlClient);
     bbtnNTkan->setObjectName(QStringLiteral("bbtnNTkan"));
     bbtnNTkan->setAutoDefault(false);
+    bbtnNTkan->setEnabled(false);  // until the admission list's own right is read
     buttonRow->addWidget(bbtnNT);
     buttonRow->addWidget(bbtnNTkan);
     connect(sbSrc, &QPushButton::clicked, this, &TFrmMntKanja::sbSrcClick);
@@ -69,6 +73,7 @@ void TFrmMntKanja::InitPatientForm()
 {
     FNTFLG = NTMainExists();
     LoadPatient(nedtID->value());
+    bbtnNTkan->setEnabled(MayOpenMenuScreen(kNTMainButton));
     nedtID->setFocus();
 }
 
@@ -202,7 +207,7 @@ void TFrmMntKanja::bbtnNTClick()
 
 void TFrmMntKanja::bbtnNTkanClick()
 {
-    if (!NTMainExists())
+    if (!NTMainExists() && MenuLinkAllowed(this, bbtnNTkan, kNTMainButton))
         OpenNTMainForPatient(this, nedtID->value());
 }
 

@@ -8,6 +8,7 @@
 #include "FrmMainMenuU.h"
 #include "FrmMainSelectU.h"
 #include "FrmSelInpU.h"
+#include "MenuRightsU.h"
 #include "MainSelectStore.h"
 #include "OutingU.h"
 #include "ui/Ui.h"
@@ -259,7 +260,7 @@ void TFrmMainSelect2::InitMonthScreen()
         const QDate today = GetServerNow().date();
         setMonth(today);
         Fdtm = month();
-        bbtnInpC->setEnabled(gblnInpC && bool(MainSelectLinks().SelInpC));
+        bbtnInpC->setEnabled(gblnInpC && bool(MainSelectLinks().SelInpC) && MayOpenMenuScreen(kSelInpCButton));
 
         const TMainSelect2Settings s = ReadMainSelect2Settings();
         cbJogai->setChecked(s.jogai);
@@ -595,7 +596,7 @@ void TFrmMainSelect2::bbtnDispInfoClick()
 void TFrmMainSelect2::bbtnInpCClick()
 {
     const auto &open = MainSelectLinks().SelInpC;
-    if (open && bbtnInpC->isEnabled())
+    if (open && MenuLinkAllowed(this, bbtnInpC, kSelInpCButton))
         open(this, !list().isEmpty() && dbgMei->currentRecNo() >= 0 ? currentValue(QStringLiteral("ID")).toInt() : 0);
 }
 

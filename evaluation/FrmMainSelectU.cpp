@@ -6,6 +6,7 @@
 #include "FrmInpHyoukaU.h"
 #include "FrmMainMenuU.h"
 #include "FrmSelInpU.h"
+#include "MenuRightsU.h"
 #include "OutingU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
@@ -224,7 +225,7 @@ void TFrmMainSelect::InitDayScreen()
     int stage = 3;
     try {
         setListDate(GetServerNow().date());
-        bbtnInpC->setEnabled(gblnInpC && bool(MainSelectLinks().SelInpC));
+        bbtnInpC->setEnabled(gblnInpC && bool(MainSelectLinks().SelInpC) && MayOpenMenuScreen(kSelInpCButton));
 
         const TMainSelectSettings s = ReadMainSelectSettings();
         if (s.fileFound) {
@@ -590,7 +591,7 @@ void TFrmMainSelect::bbtnDispInfoClick()
 void TFrmMainSelect::bbtnInpCClick()
 {
     const auto &open = MainSelectLinks().SelInpC;
-    if (open)
+    if (open && MenuLinkAllowed(this, bbtnInpC, kSelInpCButton))
         open(this, hasCurrentRow() ? currentValue(QStringLiteral("ID")).toInt() : 0);
 }
 

@@ -47,6 +47,8 @@ struct TMainSelectLinks {
     std::function<void(TFrmMainSelect &)> PrintEvaluationSheets;
 };
 TMainSelectLinks &MainSelectLinks();
+// The C-item dates have their own main-menu button; the link follows its right.
+inline const QString kSelInpCButton = QStringLiteral("bbtn22");
 
 class TFrmMainSelect : public TFrmOBase {
     Q_OBJECT

@@ -27,7 +27,8 @@ TOptMenuOpener checkedModal(const QString &caption)
 }  // namespace
 
 TFrmOptMenu1::TFrmOptMenu1(QWidget *owner)
-    : TFrmOptMenuBase(owner, QStringLiteral("FrmOptMenu1"), QStringLiteral("簡易病床管理"))
+    : TFrmOptMenuBase(owner, QStringLiteral("FrmOptMenu1"), QStringLiteral("簡易病床管理"),
+                      QStringLiteral("bbtnOpt1"))
 {
     // The searches check for a shown ward themselves.
     bbtnO1 = addButton(QStringLiteral("bbtnO1"), QStringLiteral("空床検索"), OptMenuModal<TFrmSrcBed>());

@@ -12,7 +12,8 @@
 RIV2_MAIN_MENU_SCREEN(bbtnOpt2, MainMenuModal<TFrmOptMenu2>());
 
 TFrmOptMenu2::TFrmOptMenu2(QWidget *owner)
-    : TFrmOptMenuBase(owner, QStringLiteral("FrmOptMenu2"), QStringLiteral("看護要約"))
+    : TFrmOptMenuBase(owner, QStringLiteral("FrmOptMenu2"), QStringLiteral("看護要約"),
+                      QStringLiteral("bbtnOpt2"))
 {
     bbtnO1 = addButton(QStringLiteral("bbtnO1"), QStringLiteral("看護要約入出力"), OptMenuModal<TFrmSelSumm>(),
                        QStringLiteral("患者指定看護要約入出力を行います。"));

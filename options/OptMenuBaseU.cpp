@@ -1,11 +1,14 @@
 #include "OptMenuBaseU.h"
 
+#include "MenuRightsU.h"
 #include "ui/Ui.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmOptMenuBase::TFrmOptMenuBase(QWidget *owner, const QString &objectName, const QString &title) : TFrmOBase(owner)
+TFrmOptMenuBase::TFrmOptMenuBase(QWidget *owner, const QString &objectName, const QString &title,
+                                 const QString &menuButton)
+    : TFrmOBase(owner), m_menuButton(menuButton)
 {
     setObjectName(objectName);
     setWindowTitle(title);
@@ -34,10 +37,19 @@ void TFrmOptMenuBase::finishButtons()
     static_cast<QVBoxLayout *>(pnlClient->layout())->addStretch(1);
 }
 
+void TFrmOptMenuBase::showEvent(QShowEvent *e)
+{
+    TFrmOBase::showEvent(e);
+    // Each show reads the switch again; another workstation may have changed it.
+    const bool allowed = MenuScreenAllowed(this, m_menuButton);
+    for (auto it = m_openers.cbegin(); it != m_openers.cend(); ++it)
+        it.key()->setEnabled(allowed && bool(it.value()));
+}
+
 void TFrmOptMenuBase::OpenScreen(QPushButton *b)
 {
     const auto opener = m_openers.value(b);
-    if (!opener || !b->isEnabled())
+    if (!opener || !MenuLinkAllowed(this, b, m_menuButton))
         return;
     try {
         opener(*this);

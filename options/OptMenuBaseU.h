@@ -27,7 +27,9 @@ TOptMenuOpener OptMenuModal()
 class TFrmOptMenuBase : public TFrmOBase {
     Q_OBJECT
 public:
-    TFrmOptMenuBase(QWidget *owner, const QString &objectName, const QString &title);
+    // `menuButton`: this sub-menu's main-menu button, whose switch every
+    // button here follows.
+    TFrmOptMenuBase(QWidget *owner, const QString &objectName, const QString &title, const QString &menuButton);
 
     // Runs the opener of `b` (a button without one stays disabled); errors
     // of the screen are shown, the screen is freed.
@@ -38,7 +40,9 @@ protected:
                            const QString &hint = QString());
     // Closes the column after the last button.
     void finishButtons();
+    void showEvent(QShowEvent *e) override;
 
 private:
+    QString m_menuButton;
     QHash<QPushButton *, TOptMenuOpener> m_openers;
 };

@@ -10,7 +10,7 @@ QPointer<TFrmMnuCI> FrmMnuCI;
 
 RIV2_MAIN_MENU_SCREEN(bbtn19, MainMenuModeless<TFrmMnuCI>(FrmMnuCI));
 
-TFrmMnuCI::TFrmMnuCI(QWidget *owner) : TFrmWardMenu(owner, QStringLiteral("地域包括ケア関係"))
+TFrmMnuCI::TFrmMnuCI(QWidget *owner) : TFrmWardMenu(owner, QStringLiteral("地域包括ケア関係"), QStringLiteral("bbtn19"))
 {
     setObjectName(QStringLiteral("FrmMnuCI"));
     addButton("bbtn01", QStringLiteral("単位入力選択画面"), QString(), [this] { ShowUnitDayList(parentWidget(), 0); });

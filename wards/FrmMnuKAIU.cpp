@@ -11,7 +11,7 @@ QPointer<TFrmMnuKAI> FrmMnuKAI;
 
 RIV2_MAIN_MENU_SCREEN(bbtn20, MainMenuModeless<TFrmMnuKAI>(FrmMnuKAI));
 
-TFrmMnuKAI::TFrmMnuKAI(QWidget *owner) : TFrmWardMenu(owner, QStringLiteral("回復期リハ関係"))
+TFrmMnuKAI::TFrmMnuKAI(QWidget *owner) : TFrmWardMenu(owner, QStringLiteral("回復期リハ関係"), QStringLiteral("bbtn20"))
 {
     setObjectName(QStringLiteral("FrmMnuKAI"));
     const QString hint = QStringLiteral("回復期リハビリ病棟期間集計の出力を行います。");

@@ -3,13 +3,15 @@
 #include "CommonU.h"
 #include "EvalFormKit.h"
 #include "FrmInpTaniU.h"
+#include "MenuRightsU.h"
 #include "ui/Ui.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFrmWardMenu::TFrmWardMenu(QWidget *owner, const QString &title) : TFrmOBase(owner)
+TFrmWardMenu::TFrmWardMenu(QWidget *owner, const QString &title, const QString &menuButton)
+    : TFrmOBase(owner), m_menuButton(menuButton)
 {
     setWindowTitle(title);
     setTitle(title);
@@ -30,10 +32,24 @@ QPushButton *TFrmWardMenu::addButton(const char *name, const QString &caption, c
     b->setEnabled(bool(open));
     m_box->addWidget(b);
     m_buttons.insert(QString::fromLatin1(name), b);
-    if (open)
-        connect(b, &QPushButton::clicked, this, [this, open] { run(open); });
+    if (open) {
+        m_open.insert(b, open);
+        connect(b, &QPushButton::clicked, this, [this, b, open] {
+            if (MenuLinkAllowed(this, b, m_menuButton))
+                run(open);
+        });
+    }
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
     return b;
+}
+
+void TFrmWardMenu::showEvent(QShowEvent *e)
+{
+    TFrmOBase::showEvent(e);
+    // Each show reads the right again: the user may have changed meanwhile.
+    const bool allowed = MenuScreenAllowed(this, m_menuButton);
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it)
+        it.key()->setEnabled(allowed);
 }
 
 void TFrmWardMenu::run(const std::function<void()> &f)

@@ -15,7 +15,9 @@ class QVBoxLayout;
 class TFrmWardMenu : public TFrmOBase {
     Q_OBJECT
 public:
-    TFrmWardMenu(QWidget *owner, const QString &title);
+    // `menuButton`: this sub-menu's main-menu button, whose right every
+    // button here follows (the sub-menu outlives a login as another user).
+    TFrmWardMenu(QWidget *owner, const QString &title, const QString &menuButton);
 
     // A button `name` with its caption, the label above it (none when empty)
     // and what it opens (disabled without one).
@@ -36,7 +38,13 @@ public:
 
     // Runs an action of the menu; a failure is reported, the menu stays.
     void run(const std::function<void()> &f);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
     QVBoxLayout *m_box;
+    QString m_menuButton;
     QHash<QString, QPushButton *> m_buttons;
+    QHash<QPushButton *, std::function<void()>> m_open;
 };

@@ -220,6 +220,8 @@ TEST_F(RoomDetailScreenTest, MenusCheckForAWardFirst)
         opened << d->objectName();
         return 0;
     };
+    // The main menu offers the option only while it is switched on.
+    exec(QStringLiteral("UPDATE \"RIV2\".\"M_SYSTEM\" SET \"NUM1\" = 1 WHERE \"CODE\" = 1000"));
     TFrmOptMenu1 menu;
     EXPECT_EQ(menu.bbtnO5->text(), QStringLiteral("病室詳細メンテ"));
     menu.bbtnO5->click();

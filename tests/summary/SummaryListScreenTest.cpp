@@ -97,6 +97,8 @@ TEST_F(SummaryListScreen, MenuOpensItsThreeScreens)
         opened << d->objectName();
         return int(QDialog::Rejected);
     };
+    // The main menu offers the option only while it is switched on.
+    exec(QStringLiteral("UPDATE \"RIV2\".\"M_SYSTEM\" SET \"NUM1\" = 1 WHERE \"CODE\" = 2000"));
     TFrmOptMenu2 menu;
     menu.show();
     settle();
