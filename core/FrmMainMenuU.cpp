@@ -512,17 +512,22 @@ bool TFrmMainMenu::GenerateUsersFromStaff()
             ADOQ->close();
             if (has)
                 continue;
+            // Retired or deleted versions of the ID stay as its history; the
+            // account is the version after the highest.
             ADOQ->clear();
-            ADOQ->add(QStringLiteral("DELETE FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = :USERID"));
+            ADOQ->add(QStringLiteral(
+                "SELECT COALESCE(MAX(\"RNO\"), 0) AS \"RNO\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = :USERID"));
             ADOQ->setStr(QStringLiteral("USERID"), u.USERID, 24);
-            ADOQ->execSql();
+            ADOQ->open();
+            const int rno = ADOQ->asInt(QStringLiteral("RNO")) + 1;
+            ADOQ->close();
             ADOQ->clear();
             ADOQ->add(QStringLiteral("INSERT INTO \"RIV2\".\"M_USER\""));
             ADOQ->add(QStringLiteral("( \"USERID\", \"RNO\", \"ACTKBN\", \"PASSW\", \"USERKANA\", \"USERNM\""));
             ADOQ->add(QStringLiteral(", \"RANK\", \"DELKBN\", \"INSDTM\", \"INSUSERID\", \"SHOCD\") VALUES"));
             ADOQ->add(QStringLiteral("(:USERID,:RNO, 1,:PASSW,:USERKANA,:USERNM,:RANK, 0, NOW(),:INSUSERID,:SHOCD)"));
             ADOQ->setStr(QStringLiteral("USERID"), u.USERID, 24);
-            ADOQ->setInt(QStringLiteral("RNO"), 1);
+            ADOQ->setInt(QStringLiteral("RNO"), rno);
             // The first password is the user ID, stored only as its hash.
             ADOQ->setStr(QStringLiteral("PASSW"), pwhash::hash(u.USERID));
             ADOQ->setStr(QStringLiteral("USERKANA"), u.USERK, 50);

@@ -356,10 +356,15 @@ TEST_F(MainMenuTest, GenerateUsersFromStaffCreatesHashedAccounts)
         "INSERT INTO \"RIV2\".\"M_SHOKU\" (\"SHOCD\", \"RNO\", \"ACTKBN\", \"SHOKNM\", \"SHONM\", \"DELKBN\") VALUES"
         " (101, 1, 1, 'ヤマダ', '山田', 0), (102, 1, 1, 'スズキ', '鈴木', 0), (103, 1, 1, 'タナカ', '田中', 0),"
         " (104, 1, 1, 'サトウ', '佐藤', 1), (105, 1, 0, 'イトウ', '伊藤', 0),"
-        " (106, 1, 1, NULL, NULL, 0)"));  // a name is not required of staff
+        " (106, 1, 1, NULL, NULL, 0),"  // a name is not required of staff
+        " (107, 1, 1, 'コバヤシ', '小林', 0)"));
+    // 102 was retired and deleted, 107 has only retired versions: their
+    // history stays and the account is the next version.
     seedUser(service, QStringLiteral("102"), QStringLiteral("x"), QStringLiteral("旧鈴木"), 0, 1, 0, 0);
     seedUser(service, QStringLiteral("102"), QStringLiteral("x"), QStringLiteral("旧鈴木"), 0, 2, 1, 1);
     seedUser(service, QStringLiteral("103"), QStringLiteral("keep"), QStringLiteral("田中さん"), 2, 4);
+    seedUser(service, QStringLiteral("107"), QStringLiteral("y"), QStringLiteral("旧小林"), 0, 1, 0, 0);
+    seedUser(service, QStringLiteral("107"), QStringLiteral("y"), QStringLiteral("旧小林"), 0, 5, 0, 1);
     TFrmMainMenu m;
     EXPECT_TRUE(m.GenerateUsersFromStaff());
     ASSERT_EQ(ui.messages.size(), 1);
@@ -368,18 +373,29 @@ TEST_F(MainMenuTest, GenerateUsersFromStaffCreatesHashedAccounts)
     EXPECT_EQ(scalar(QStringLiteral(
                   "SELECT string_agg(\"USERID\" || ':' || \"RNO\" || ':' || \"ACTKBN\" || ':' || \"RANK\" || ':' ||"
                   " \"DELKBN\" || ':' || \"USERNM\" || ':' || COALESCE(\"USERKANA\", '') || ':' || \"SHOCD\" || ':' ||"
-                  " \"INSUSERID\", ',' ORDER BY \"USERID\", \"RNO\") FROM \"RIV2\".\"M_USER\""
-                  " WHERE \"USERID\" IN ('101', '102', '104', '105', '106')")),
-              QStringLiteral("101:1:1:1:0:山田:ヤマダ:101:admin,102:1:1:1:0:鈴木:スズキ:102:admin,106:1:1:1:0:::106:admin"));
+                  " COALESCE(\"INSUSERID\", ''), ',' ORDER BY \"USERID\", \"RNO\") FROM \"RIV2\".\"M_USER\""
+                  " WHERE \"USERID\" IN ('101', '102', '104', '105', '106', '107')")),
+              QStringLiteral("101:1:1:1:0:山田:ヤマダ:101:admin,"
+                             "102:1:0:0:0:旧鈴木::0:,102:2:1:0:1:旧鈴木::0:,102:3:1:1:0:鈴木:スズキ:102:admin,"
+                             "106:1:1:1:0:::106:admin,"
+                             "107:1:0:0:0:旧小林::0:,107:5:0:0:1:旧小林::0:,107:6:1:1:0:小林:コバヤシ:107:admin"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT \"PASSW\" || '/' || \"RNO\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = '103'")),
               QStringLiteral("keep/4"));
-    for (const QString &id : {QStringLiteral("101"), QStringLiteral("102")}) {
-        const QString stored =
-            scalar(QStringLiteral("SELECT \"PASSW\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = '%1'").arg(id));
+    for (const QString &id : {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("107")}) {
+        const QString stored = scalar(QStringLiteral("SELECT \"PASSW\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = '%1'"
+                                                     " AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0")
+                                          .arg(id));
         EXPECT_TRUE(pwhash::isHash(stored));
         EXPECT_TRUE(pwhash::verify(id, stored));
     }
     EXPECT_FALSE(conn().inTransaction());
+
+    // The new version is the account a login finds.
+    answerLogins(QStringLiteral("107"), QStringLiteral("107"));
+    m.miLogInClick();
+    EXPECT_EQ(gstrUserID, QStringLiteral("107"));
+    EXPECT_EQ(gstrUserNm, QStringLiteral("小林"));
+    EXPECT_EQ(gintUserRank, 1);
 }
 
 TEST_F(MainMenuTest, GenerateUsersFromStaffIsAllOrNothing)
