@@ -3,81 +3,100 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
+#include <QHash>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 namespace widgets {
 
 namespace {
-class FocusColorFilter : public QObject {
-public:
-    FocusColorFilter(QWidget *w, const QColor &c) : QObject(w), m_color(c), m_normal(w->palette()) {}
+// Set on a form (every control of it) or on one control: the colour it takes
+// while it has the focus.
+const char *const kColourProperty = "riv2FocusColour";
 
-    bool eventFilter(QObject *o, QEvent *e) override
+// The one painter of the application. Whether a form asked for the colour
+// or single edits did, each window has at most one painted control, and it
+// is the one with the focus there: two painters on the same control would
+// each put back what the other had painted, and the colour would stay.
+class FocusColourFollower : public QObject {
+public:
+    static void ensure()
     {
-        auto *w = static_cast<QWidget *>(o);
-        if (e->type() == QEvent::FocusIn) {
-            QPalette p = m_normal;
-            p.setColor(QPalette::Base, m_color);
-            w->setPalette(p);
-        } else if (e->type() == QEvent::FocusOut) {
-            w->setPalette(m_normal);
-        }
-        return false;
+        static QPointer<FocusColourFollower> one;
+        if (!one && qApp)
+            one = new FocusColourFollower(qApp);
     }
 
 private:
-    QColor m_color;
-    QPalette m_normal;
-};
-
-// Follows the application's focus and paints the focused control of one form.
-class FormFocusColor : public QObject {
-public:
-    FormFocusColor(QWidget *form, const QColor &c) : QObject(form), m_form(form), m_color(c)
+    explicit FocusColourFollower(QObject *parent) : QObject(parent)
     {
-        setObjectName(QStringLiteral("riv2FormFocusColor"));
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { follow(now); });
         follow(QApplication::focusWidget());
     }
 
-private:
-    void follow(QWidget *now)
+    struct Painted {
+        QPointer<QWidget> widget;
+        QPalette normal;
+        bool hadOwn = false;
+    };
+
+    static QColor colourFor(QWidget *target)
     {
-        // Another window (a message box) or none taking the focus leaves
-        // ours as it was: its control still has the focus within it.
-        if (!now || now->window() != m_form)
-            return;
-        QWidget *target = focusColorTarget(now);
-        if (target == m_painted)
-            return;
-        unpaint();
-        if (target) {
-            m_painted = target;
-            m_hadOwn = target->testAttribute(Qt::WA_SetPalette);
-            m_normal = target->palette();
-            QPalette p = m_normal;
-            p.setColor(QPalette::Base, m_color);
-            if (qobject_cast<QComboBox *>(target) && !static_cast<QComboBox *>(target)->isEditable())
-                p.setColor(QPalette::Button, m_color);
-            target->setPalette(p);
+        for (QWidget *w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+            const QVariant c = w->property(kColourProperty);
+            if (c.isValid())
+                return c.value<QColor>();
         }
-    }
-    void unpaint()
-    {
-        if (m_painted)
-            m_painted->setPalette(m_hadOwn ? m_normal : QPalette());
-        m_painted = nullptr;
+        return QColor();
     }
 
-    QWidget *m_form;
-    QColor m_color;
-    QPointer<QWidget> m_painted;
-    QPalette m_normal;
-    bool m_hadOwn = false;
+    void follow(QWidget *now)
+    {
+        // Another window (a message box) or none taking the focus leaves a
+        // window as it was: its control still has the focus within it.
+        if (!now)
+            return;
+        QWidget *window = now->window();
+        QWidget *target = focusColorTarget(now);
+        const QColor colour = colourFor(target);
+        if (!colour.isValid())
+            target = nullptr;
+        auto it = m_painted.find(window);
+        if (it != m_painted.end() && it->widget == target)
+            return;
+        if (it != m_painted.end()) {
+            unpaint(*it);
+            m_painted.erase(it);
+        }
+        if (!target)
+            return;
+        Painted p{target, target->palette(), target->testAttribute(Qt::WA_SetPalette)};
+        QPalette cyan = p.normal;
+        cyan.setColor(QPalette::Base, colour);
+        if (qobject_cast<QComboBox *>(target) && !static_cast<QComboBox *>(target)->isEditable())
+            cyan.setColor(QPalette::Button, colour);
+        target->setPalette(cyan);
+        if (!m_watched.contains(window)) {
+            m_watched.insert(window);
+            connect(window, &QObject::destroyed, this, [this, window] {
+                m_painted.remove(window);
+                m_watched.remove(window);
+            });
+        }
+        m_painted.insert(window, p);
+    }
+
+    static void unpaint(const Painted &p)
+    {
+        if (p.widget)
+            p.widget->setPalette(p.hadOwn ? p.normal : QPalette());
+    }
+
+    QHash<QWidget *, Painted> m_painted;  // by window
+    QSet<QWidget *> m_watched;
 };
 }  // namespace
 
@@ -95,13 +114,14 @@ QWidget *focusColorTarget(QWidget *w)
 
 void installFormFocusColor(QWidget *form, const QColor &c)
 {
-    if (!form->findChild<QObject *>(QStringLiteral("riv2FormFocusColor"), Qt::FindDirectChildrenOnly))
-        new FormFocusColor(form, c);
+    form->setProperty(kColourProperty, c);
+    FocusColourFollower::ensure();
 }
 
 void installFocusColor(QWidget *w, const QColor &c)
 {
-    w->installEventFilter(new FocusColorFilter(w, c));
+    w->setProperty(kColourProperty, c);
+    FocusColourFollower::ensure();
 }
 
 }  // namespace widgets
