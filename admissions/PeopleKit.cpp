@@ -68,8 +68,14 @@ TCheckedDate::TCheckedDate(QWidget *parent) : QWidget(parent)
     edit->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     l->addWidget(check);
     l->addWidget(edit, 1);
-    QObject::connect(check, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+    QObject::connect(check, &QCheckBox::toggled, this, [this](bool on) {
+        edit->setEnabled(on);
+        // Focus given to the picker (after a message about it) goes where
+        // keys work: the tick box while unticked, the date once ticked.
+        setFocusProxy(on ? static_cast<QWidget *>(edit) : check);
+    });
     edit->setEnabled(false);
+    setFocusProxy(check);
 }
 
 bool TCheckedDate::checked() const { return check->isChecked(); }

@@ -44,6 +44,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(RIV2_VERSION));
     Ui::installJapaneseTranslations();
     Ui::installPlainTextLabels();
+    Ui::installKeyboardReturn();
     // Boxes without a caption of their own carry the title, not "prjRIV2".
     Ui::setApplicationTitle(ApplicationTitle());
     fonts::installSubstitutions();

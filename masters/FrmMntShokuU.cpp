@@ -93,6 +93,7 @@ staffstore::TStaffInput TFrmMntShoku::input() const
 
 bool TFrmMntShoku::ValidateStaffInput()
 {
+    m_refused = true;
     if (nedtCD->value() == 0) {
         Ui::warn(QStringLiteral("職員コードが未入力です。"), kRIV2, this);
         nedtCD->setFocus();
@@ -103,6 +104,7 @@ bool TFrmMntShoku::ValidateStaffInput()
         edtName->setFocus();
         return false;
     }
+    m_refused = false;
     return Ui::confirm(QStringLiteral("更新します。\r\nよろしいですか？"), kRIV2, this);
 }
 
@@ -124,13 +126,16 @@ bool TFrmMntShoku::SaveStaff()
 
 void TFrmMntShoku::bbtnInsertClick()
 {
+    m_refused = false;
     try {
         if (ValidateStaffInput() && StaffChanged() && SaveStaff())
             nedtCDExit();
     } catch (const db::DbError &e) {
         Ui::error(e.text(), kRIV2, this);
     }
-    nedtCD->setFocus();
+    // A refused entry leaves the focus on the field its message is about.
+    if (!m_refused)
+        nedtCD->setFocus();
 }
 
 bool TFrmMntShoku::ConfirmStaffDelete()

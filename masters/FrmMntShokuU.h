@@ -33,4 +33,7 @@ public:
 
 protected:
     void codeExit() override { nedtCDExit(); }
+
+private:
+    bool m_refused = false;  // the last validation refused the entry
 };

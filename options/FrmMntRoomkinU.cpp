@@ -60,8 +60,13 @@ TCheckDateEdit::TCheckDateEdit(QWidget *parent) : QWidget(parent)
     edit->setEnabled(false);
     l->addWidget(chk);
     l->addWidget(edit, 1);
-    setFocusProxy(edit);
-    connect(chk, &QCheckBox::toggled, edit, &QWidget::setEnabled);
+    // Focus given to the picker goes where keys work: the tick box while
+    // unticked (the date is disabled then), the date once ticked.
+    setFocusProxy(chk);
+    connect(chk, &QCheckBox::toggled, this, [this](bool on) {
+        edit->setEnabled(on);
+        setFocusProxy(on ? static_cast<QWidget *>(edit) : chk);
+    });
 }
 
 bool TCheckDateEdit::isChecked() const { return chk->isChecked(); }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
@@ -129,7 +130,55 @@ public:
         return false;
     }
 };
+
+// A window that had the keyboard and closes hands it to the window below:
+// the modal window still open, else its owner. Not every window manager,
+// nor the offscreen platform, activates that window by itself; with no
+// active window every key typed next is lost, even though the screen below
+// has put its focus into the field a message was about.
+class KeyboardReturn : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Hide && t != QEvent::WindowActivate) || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow())
+            return false;
+        if (t == QEvent::WindowActivate) {
+            m_last = w;
+            return false;
+        }
+        if (e->spontaneous())  // minimised, not closed
+            return false;
+        // Deactivated already or about to be; another window that took the
+        // keyboard meanwhile keeps it.
+        QWidget *active = QApplication::activeWindow();
+        if (w != m_last || (active && active != w))
+            return false;
+        QWidget *below = QApplication::activeModalWidget();
+        if (!below && w->parentWidget())
+            below = w->parentWidget()->window();
+        if (below && below != w && below->isVisible() && !below->isActiveWindow())
+            below->activateWindow();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_last;  // the window that had the keyboard last
+};
 }  // namespace
+
+void installKeyboardReturn()
+{
+    static KeyboardReturn *filter = nullptr;
+    if (!filter && qApp) {
+        filter = new KeyboardReturn(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
 
 void installPlainTextLabels()
 {

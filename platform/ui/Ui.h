@@ -49,6 +49,12 @@ bool installJapaneseTranslations();
 // once on the application (the program's start and the tests' main).
 void installPlainTextLabels();
 
+// When a window that has the keyboard closes, the window below it (the
+// modal window still open, else its owner) gets the keyboard, whatever the
+// window manager does. Installed once on the application (the program's
+// start and the tests' main).
+void installKeyboardReturn();
+
 // The caption of boxes that have none of their own; "RIV2" until set.
 void setApplicationTitle(const QString &title);
 QString applicationTitle();

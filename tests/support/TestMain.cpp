@@ -18,6 +18,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     Ui::installPlainTextLabels();
+    Ui::installKeyboardReturn();
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     testsupport::PgHarness::instance().stop();
