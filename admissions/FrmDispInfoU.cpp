@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "EvalFormKit.h"
 #include "FrmMainSelectU.h"
+#include "ListColumnsU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 
@@ -216,7 +217,7 @@ void TFrmDispInfo::InitHistoryViewer()
     for (const ColumnDef &c : kColumns) {
         cols << TGridColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title));
     }
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     pnlMainResize();
     QueryStayHistory();
 }

@@ -3,6 +3,7 @@
 #include "CancelStayU.h"
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "ListFilterU.h"
 #include "FrmDispInfoU.h"
 #include "FrmInpNyuU.h"
@@ -294,7 +295,7 @@ void TFrmNTMain::InitAdmissionList()
         col.display = c.display;
         cols << col;
     }
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     SetFontSize(s.largeFont);
     RefreshAdmissionList();
     FOldField.clear();
@@ -352,6 +353,8 @@ void TFrmNTMain::RefreshAdmissionList()
     db::Dataset &d = OpenAdmissionList(*ADOQMei, currentFilter());
     dbgMei->setTitleSort(d.isEmpty() ? TDBGridEx::TitleSort::Off : TDBGridEx::TitleSort::KeepDirection);
     dbgMei->setDataset(d);  // re-applies the title sort
+    // The names and numbers listed may have widened their columns.
+    ResizeColumns();
     ADOQMei->close();
     if (list().isEmpty())
         lblKENSU->clear();
@@ -460,7 +463,8 @@ void TFrmNTMain::ResizeColumns()
     for (int i = 0; i < cols.size() - 1; ++i) {
         const int w = m_largeFont ? cols[i].large : cols[i].regular;
         dbgMei->setColumnWidth(i, w);
-        sum += w;
+        // A column may be wider than its design to show its longest form.
+        sum += dbgMei->columnWidth(i);
     }
     const int rest = dbgMei->width() - 22 - sum;
     dbgMei->setColumnWidth(cols.size() - 1, rest < 0 ? 5 : rest);

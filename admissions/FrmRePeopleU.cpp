@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "PeopleKit.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/NumberEdit.h"
@@ -64,7 +65,7 @@ TFrmRePeople::TFrmRePeople(const TPeopleHistorySpec &spec, QWidget *owner) : TFr
                             TGridColumn(QStringLiteral("INSDTM"), QStringLiteral("登録日時")),
                             TGridColumn(QStringLiteral("INSUSERID"), QStringLiteral("登録ﾕｰｻﾞｰID"))};
     cols[5].display = stamp;
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     mid->addWidget(dbgMei, 3);
     history::installVersionColours(dbgMei);
     peoplekit::installShareWidths(dbgMei, {0.15, 0.08, 0.12, 0.25, 0.07, 0.18, 0.15});

@@ -2,6 +2,7 @@
 
 #include "FrmMainSelectU.h"
 #include "FrmOBaseU.h"
+#include "ListColumnsU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/ShadowLabel.h"
@@ -178,7 +179,7 @@ void TFrmSrcKanja::InitSearchForm()
     cols << TGridColumn(QStringLiteral("ADR"), QStringLiteral("住所"));
     cols << TGridColumn(QStringLiteral("TEL"), QStringLiteral("電話番号"));
     cols << TGridColumn(QStringLiteral("KEITAI"), QStringLiteral("携帯番号"));
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     dbgMei->setDataset(db::Dataset());
 }
 

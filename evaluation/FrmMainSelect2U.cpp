@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "ErrorTextU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "ListFilterU.h"
 #include "FrmInpHyoukaU.h"
 #include "FrmMainMenuU.h"
@@ -278,7 +279,7 @@ void TFrmMainSelect2::InitMonthScreen()
             cols << TGridColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.regular, c.align);
         for (int d = 1; d <= 31; ++d)
             cols << TGridColumn(QStringLiteral("D%1N").arg(d), QStringLiteral("%1日").arg(d), 27, C);
-        dbgMei->setColumns(cols);
+        dbgMei->setColumns(WithColumnForms(cols));
 
         stage = 5;
         SetFontSize(s.largeFont);

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "ListFilterU.h"
 #include "FrmInpHyoukaU.h"
 #include "FrmMainMenuU.h"
@@ -251,7 +252,7 @@ void TFrmMainSelect::InitDayScreen()
         QList<TGridColumn> cols;
         for (const ColumnDef &c : kColumns)
             cols << TGridColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.regular, c.align);
-        dbgMei->setColumns(cols);
+        dbgMei->setColumns(WithColumnForms(cols));
         ResizeColumns();
 
         stage = 5;
@@ -320,6 +321,8 @@ void TFrmMainSelect::LoadDayList()
     db::Dataset &d = OpenDayList(*ADOQMei, currentFilter());
     dbgMei->setTitleSort(d.isEmpty() ? TDBGridEx::TitleSort::Off : TDBGridEx::TitleSort::KeepDirection);
     dbgMei->setDataset(d);  // re-applies the title sort
+    // The names and numbers listed may have widened their columns.
+    ResizeColumns();
     ADOQMei->close();
     bbtnDispInfo->setEnabled(!list().isEmpty() && bool(MainSelectLinks().DispInfo));
     UpdateRowActions();
@@ -442,7 +445,8 @@ void TFrmMainSelect::ResizeColumns()
             w = std::max(w, dbgMei->widthToShow(QString::fromUtf8(c.labels).split(QLatin1Char('|')),
                                                 QString::fromUtf8(c.title)));
         dbgMei->setColumnWidth(i, w);
-        sum += w;
+        // A column may be wider than its design to show its longest form.
+        sum += dbgMei->columnWidth(i);
     }
     dbgMei->setColumnWidth(kColumnCount - 1, std::max(40, dbgMei->width() - 22 - sum));
 }

@@ -5,6 +5,7 @@
 #include "ExclusionStore.h"
 #include "FrmMainMenuU.h"
 #include "FrmMainSelectU.h"
+#include "ListColumnsU.h"
 #include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
@@ -129,7 +130,7 @@ void TFrmMntJogai::InitExclusionScreen()
         {QStringLiteral("JOMK"), QStringLiteral("除外"), 50},
         {QStringLiteral("RIYU"), QStringLiteral("理由"), 59},
     };
-    dbgNyu->setColumns(cols);
+    dbgNyu->setColumns(WithColumnForms(cols));
     const int w = dbgNyu->viewport()->width() - 28;
     const int pc[] = {28, 20, 18, 8, 8, 10};
     for (int i = 0; i < 6; ++i)

@@ -6,6 +6,7 @@
 #include "FrmInpCU.h"
 #include "FrmMainMenuU.h"
 #include "FrmMainSelectU.h"
+#include "ListColumnsU.h"
 #include "PatientNumberU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
@@ -166,7 +167,7 @@ void TFrmSelInpC::InitOperationList()
             cols << TGridColumn(QStringLiteral("C%1N").arg(j), QStringLiteral("C%1").arg(j), 32, centre);
         cols << TGridColumn(QStringLiteral("BIKO"), QStringLiteral("備考"), 200);
         step = 4;
-        dbgMei->setColumns(cols);
+        dbgMei->setColumns(WithColumnForms(cols));
         step = 5;
         LoadOperationList();
         FOldField.clear();

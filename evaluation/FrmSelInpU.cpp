@@ -5,6 +5,7 @@
 #include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "FrmInpHyoukaU.h"
+#include "ListColumnsU.h"
 #include "OutingU.h"
 #include "SheetPrintU.h"
 #include "ui/Ui.h"
@@ -222,7 +223,7 @@ void TFrmSelInp::InitDayList()
     QList<TGridColumn> cols;
     for (const ColumnDef &c : kColumns)
         cols << TGridColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), 80, c.align);
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     resizeColumns();
     LoadDayEvaluations();
     if (FblnTMP) {

@@ -1,8 +1,12 @@
 #include "TimeEditU.h"
 
+#include "widgets/FitText.h"
+
 TTimeEdit::TTimeEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(5);
+    // Digits are equally wide in the screen fonts.
+    fit::reserve(this, QStringLiteral("00:00"));
     connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
 }
 

@@ -3,6 +3,7 @@
 #include "Codec.h"
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "MntMasterKit.h"
 #include "MntMenuLinks.h"
 #include "MntScreenKit.h"
@@ -75,8 +76,8 @@ TFrmMntHelp::TFrmMntHelp(QWidget *owner) : TFrmOBase(owner)
     left->addLayout(pr);
 
     dbgMei = mntmaster::listPanel(pnlClient, pnlMain);
-    dbgMei->setColumns({{QStringLiteral("ABNM"), QStringLiteral("AB項目"), 60, Qt::AlignCenter},
-                        {QStringLiteral("HYNM"), QStringLiteral("項目名"), 240}});
+    dbgMei->setColumns(WithColumnForms({{QStringLiteral("ABNM"), QStringLiteral("AB項目"), 60, Qt::AlignCenter},
+                        {QStringLiteral("HYNM"), QStringLiteral("項目名"), 240}}));
     left->addWidget(pnlMain, 1);
 
     auto *right = new QVBoxLayout;

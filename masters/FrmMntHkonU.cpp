@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "MntMasterKit.h"
 #include "MntMenuLinks.h"
 #include "MntScreenKit.h"
@@ -52,8 +53,8 @@ TFrmMntHkon::TFrmMntHkon(QWidget *owner) : TFrmOBase(owner)
     body->addLayout(choices);
 
     dbgMei = mntmaster::listPanel(pnlClient, pnlMain);
-    dbgMei->setColumns({{QStringLiteral("RNO"), QStringLiteral("№"), 40, Qt::AlignRight | Qt::AlignVCenter},
-                        {QStringLiteral("KONKYO"), QStringLiteral("判断の根拠"), 360}});
+    dbgMei->setColumns(WithColumnForms({{QStringLiteral("RNO"), QStringLiteral("№"), 40, Qt::AlignRight | Qt::AlignVCenter},
+                        {QStringLiteral("KONKYO"), QStringLiteral("判断の根拠"), 360}}));
     body->addWidget(pnlMain, 1);
 
     auto *er = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "MntMenuLinks.h"
 #include "MntScreenKit.h"
 #include "ui/Ui.h"
@@ -43,8 +44,8 @@ TFrmMntLebel::TFrmMntLebel(QWidget *owner) : TFrmOBase(owner)
     auto *body = new QHBoxLayout(pnlClient);
     body->setContentsMargins(8, 8, 8, 8);
     dbgMei = mntmaster::listPanel(pnlClient, pnlMain);
-    dbgMei->setColumns({{QStringLiteral("KNAME"), QStringLiteral("機能名"), 200},
-                        {QStringLiteral("RANKNM"), QStringLiteral("権限"), 100}});
+    dbgMei->setColumns(WithColumnForms({{QStringLiteral("KNAME"), QStringLiteral("機能名"), 200},
+                        {QStringLiteral("RANKNM"), QStringLiteral("権限"), 100}}));
     body->addWidget(pnlMain, 3);
 
     auto *right = new QVBoxLayout;

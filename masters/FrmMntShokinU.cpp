@@ -4,6 +4,7 @@
 #include "EvalFormKit.h"
 #include "FrmMainMenuU.h"
 #include "FrmOutShoHaiU.h"
+#include "ListColumnsU.h"
 #include "PeopleKit.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
@@ -33,9 +34,9 @@ TFrmMntShokin::TFrmMntShokin(QWidget *owner) : TFrmOBase(owner)
     dbgMei = new TDBGridEx(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setTitleSort(TDBGridEx::TitleSort::Toggle);
-    dbgMei->setColumns({TGridColumn(QStringLiteral("SHOCD"), QStringLiteral("番号"), 80, Qt::AlignRight | Qt::AlignVCenter),
+    dbgMei->setColumns(WithColumnForms({TGridColumn(QStringLiteral("SHOCD"), QStringLiteral("番号"), 80, Qt::AlignRight | Qt::AlignVCenter),
                         TGridColumn(QStringLiteral("SHONM"), QStringLiteral("職員名")),
-                        TGridColumn(QStringLiteral("SHOKNM"), QStringLiteral("かな"))});
+                        TGridColumn(QStringLiteral("SHOKNM"), QStringLiteral("かな"))}));
     root->addWidget(dbgMei, 2);
     peoplekit::installShareWidths(dbgMei, {0.2, 0.5, 0.3});
 
@@ -43,9 +44,9 @@ TFrmMntShokin::TFrmMntShokin(QWidget *owner) : TFrmOBase(owner)
     dbgHai = new TDBGridEx(pnlClient);
     dbgHai->setObjectName(QStringLiteral("dbgHai"));
     dbgHai->setTitleSort(TDBGridEx::TitleSort::Off);
-    dbgHai->setColumns({TGridColumn(QStringLiteral("BYONM"), QStringLiteral("病棟"), 160),
+    dbgHai->setColumns(WithColumnForms({TGridColumn(QStringLiteral("BYONM"), QStringLiteral("病棟"), 160),
                         TGridColumn(QStringLiteral("HSTR"), QStringLiteral("配属開始"), 110),
-                        TGridColumn(QStringLiteral("HEND"), QStringLiteral("配属終了"), 110)});
+                        TGridColumn(QStringLiteral("HEND"), QStringLiteral("配属終了"), 110)}));
     right->addWidget(dbgHai, 1);
     auto *g = new QGridLayout;
     nedtSHOCD = new TNumberEdit(pnlClient);

@@ -5,6 +5,7 @@
 #include "FrmOutUserU.h"
 #include "FrmReUserU.h"
 #include "FrmSrcShokuU.h"
+#include "ListColumnsU.h"
 #include "MntMenuLinks.h"
 #include "PeopleKit.h"
 #include "UserStore.h"
@@ -47,7 +48,7 @@ TFrmMntUser::TFrmMntUser(QWidget *owner) : TFrmOBase(owner)
                             TGridColumn(QStringLiteral("SHONM"), QStringLiteral("紐づけ職員"))};
     // The list carries no password: its column stays empty.
     cols[1].display = [](const QVariant &) { return QString(); };
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     root->addWidget(dbgMei, 1);
 
     auto *panel = new QGridLayout;

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "PeopleKit.h"
 #include "UserStore.h"
 #include "widgets/DBGridEx.h"
@@ -68,7 +69,7 @@ TFrmReUser::TFrmReUser(QWidget *owner) : TFrmOBase(owner)
     cols[2].display = [](const QVariant &) { return QString(); };
     cols[9].display = stamp;
     cols[11].display = stamp;
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     root->addWidget(dbgMei, 1);
     history::installVersionColours(dbgMei);
     peoplekit::installShareWidths(dbgMei, {0.10, 0.05, 0.10, 0.10, 0.10, 0.05, 0.05, 0.05, 0.10, 0.10, 0.05, 0.10, 0.05});

@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "PeopleKit.h"
 #include "StaffStore.h"
 #include "widgets/DBGridEx.h"
@@ -71,7 +72,7 @@ TFrmSrcShoku::TFrmSrcShoku(QWidget *owner) : QDialog(owner)
     cols[4].display = [](const QVariant &v) {
         return v.isNull() ? QString() : peoplekit::EraDate(v.toDateTime().date());
     };
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     root->addWidget(dbgMei, 1);
 
     auto *bl = new QHBoxLayout;

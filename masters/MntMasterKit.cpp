@@ -3,6 +3,7 @@
 #include "CommonU.h"
 #include "ErrorTextU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 
@@ -136,7 +137,7 @@ void TFrmMntMaster::FormShow()
     FSortAsc = true;
     ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
     ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
-    dbgMei->setColumns(gridColumns());
+    dbgMei->setColumns(WithColumnForms(gridColumns()));
     try {
         if (!beforeFirstLoad()) {
             pnlMainResize();

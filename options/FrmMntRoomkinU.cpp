@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "MntMenuLinks.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
@@ -264,15 +265,15 @@ void TFrmMntRoomkin::InitRoomDetailMaint()
         m_loading = false;
 
         const auto c = Qt::AlignCenter;
-        dbgMei->setColumns({{QStringLiteral("ROOMNO"), QStringLiteral("番号"), 60, Qt::AlignRight | Qt::AlignVCenter},
+        dbgMei->setColumns(WithColumnForms({{QStringLiteral("ROOMNO"), QStringLiteral("番号"), 60, Qt::AlignRight | Qt::AlignVCenter},
                             {QStringLiteral("ROOMNM"), QStringLiteral("病室名"), 120},
                             {QStringLiteral("BKNM"), QStringLiteral("種別"), 60, c},
-                            {QStringLiteral("DSPMK"), QStringLiteral("表示"), 40, c}});
-        dbgHai->setColumns({{QStringLiteral("YSTR"), QStringLiteral("有効開始"), 80},
+                            {QStringLiteral("DSPMK"), QStringLiteral("表示"), 40, c}}));
+        dbgHai->setColumns(WithColumnForms({{QStringLiteral("YSTR"), QStringLiteral("有効開始"), 80},
                             {QStringLiteral("YEND"), QStringLiteral("有効終了"), 80},
                             {QStringLiteral("RTYP"), QStringLiteral("部屋"), 50},
                             {QStringLiteral("NINZU"), QStringLiteral("人数"), 40, Qt::AlignRight | Qt::AlignVCenter},
-                            {QStringLiteral("COMM"), QStringLiteral("説明"), 80}});
+                            {QStringLiteral("COMM"), QStringLiteral("説明"), 80}}));
         LoadWardRooms();
         LoadRoomPeriods();
     } catch (const std::exception &ex) {

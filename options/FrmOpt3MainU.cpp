@@ -8,6 +8,7 @@
 #include "FrmOutOpt3U.h"
 #include "FrmSrcKanjaU.h"
 #include "IntakeStore.h"
+#include "ListColumnsU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/NumberEdit.h"
@@ -166,7 +167,7 @@ void TFrmOpt3Main::InitIntakeMain()
             cols << g;
         }
         cols << TGridColumn(QStringLiteral("BIKO"), QStringLiteral("備考"), 40);
-        dbgMei->setColumns(cols);
+        dbgMei->setColumns(WithColumnForms(cols));
         step = 5;
         LoadIntakeCases();
         setWidths();

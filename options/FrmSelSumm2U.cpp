@@ -7,6 +7,7 @@
 #include "FrmReportDlgU.h"
 #include "FrmSrcKanjaU.h"
 #include "IniFile.h"
+#include "ListColumnsU.h"
 #include "SummListKitU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
@@ -191,7 +192,7 @@ void TFrmSelSumm2::InitSummaryList()
 
     try {
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-        dbgMei->setColumns({{QStringLiteral("NTKNO"), QStringLiteral("№"), 60, kRight},
+        dbgMei->setColumns(WithColumnForms({{QStringLiteral("NTKNO"), QStringLiteral("№"), 60, kRight},
                             {QStringLiteral("BYONM"), QStringLiteral("入院時病棟"), 80, left},
                             {QStringLiteral("ID"), QStringLiteral("患者ID"), 80, kRight},
                             {QStringLiteral("NAME"), QStringLiteral("氏名"), 120, left},
@@ -200,7 +201,7 @@ void TFrmSelSumm2::InitSummaryList()
                             {QStringLiteral("TDTE"), QStringLiteral("退院日"), 100, left},
                             {QStringLiteral("SDTE"), QStringLiteral("作成日"), 100, left},
                             {QStringLiteral("SHONM"), QStringLiteral("作成者"), 120, left},
-                            {QStringLiteral("JOTAI"), QStringLiteral("状態"), 60, left}});
+                            {QStringLiteral("JOTAI"), QStringLiteral("状態"), 60, left}}));
     } catch (const std::exception &) {
         Ui::plain(QStringLiteral("Step-4 Error"), this);
         return;

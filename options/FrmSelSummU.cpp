@@ -4,6 +4,7 @@
 #include "DmMainU.h"
 #include "EvalFormKit.h"
 #include "FrmSrcKanjaU.h"
+#include "ListColumnsU.h"
 #include "StayStore.h"
 #include "SummListKitU.h"
 #include "SummListStore.h"
@@ -102,10 +103,10 @@ void TFrmSelSumm::FormShow()
 void TFrmSelSumm::InitPatientSummarySelect()
 {
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
-    dbgMei->setColumns({{QStringLiteral("NTKNO"), QStringLiteral("№"), 72, Qt::AlignRight | Qt::AlignVCenter},
+    dbgMei->setColumns(WithColumnForms({{QStringLiteral("NTKNO"), QStringLiteral("№"), 72, Qt::AlignRight | Qt::AlignVCenter},
                         {QStringLiteral("NDTE"), QStringLiteral("入院日"), 120, centre},
                         {QStringLiteral("TDTE"), QStringLiteral("退院日"), 120, centre},
-                        {QStringLiteral("JOTAI"), QStringLiteral("状態"), 58}});
+                        {QStringLiteral("JOTAI"), QStringLiteral("状態"), 58}}));
     LoadPatientAdmissions();
     lookUpPatient();
     nedtID->setFocus();

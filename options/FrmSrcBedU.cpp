@@ -5,6 +5,7 @@
 #include "FrmMntRoomkinU.h"
 #include "FrmOutByoBedU.h"
 #include "FrmReportDlgU.h"
+#include "ListColumnsU.h"
 #include "ReportKitU.h"
 #include "print/PageFooter.h"
 #include "ui/Ui.h"
@@ -75,14 +76,14 @@ void TFrmSrcBed::InitVacancySearch()
         return;
     }
     const auto r = Qt::AlignRight | Qt::AlignVCenter;
-    dbgMei->setColumns({{QStringLiteral("BYONM"), QStringLiteral("病棟")},
+    dbgMei->setColumns(WithColumnForms({{QStringLiteral("BYONM"), QStringLiteral("病棟")},
                         {QStringLiteral("ROOMNM"), QStringLiteral("病室")},
                         {QStringLiteral("BKNM"), QStringLiteral("種別")},
                         {QStringLiteral("KINM"), QStringLiteral("規則")},
                         {QStringLiteral("PVMK"), QStringLiteral("個室"), 40, Qt::AlignCenter},
                         {QStringLiteral("NINZU"), QStringLiteral("定員"), 40, r},
                         {QStringLiteral("AKI"), QStringLiteral("空"), 40, r},
-                        {QStringLiteral("COMM"), QStringLiteral("コメント")}});
+                        {QStringLiteral("COMM"), QStringLiteral("コメント")}}));
     resizeGrid();
     for (QPushButton *b : {bbtnSrc, bbtnPrint, bbtnCSV})
         b->setEnabled(true);

@@ -5,6 +5,7 @@
 #include "EvalFormKit.h"
 #include "FrmDispInfoU.h"
 #include "FrmReportDlgU.h"
+#include "ListColumnsU.h"
 #include "ui/Ui.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
@@ -81,14 +82,14 @@ void TFrmSrcNkanja::InitInpatientSearch()
         evalform::showFailure(ex, this);
         return;
     }
-    dbgMei->setColumns({{QStringLiteral("BYONM"), QStringLiteral("病棟")},
+    dbgMei->setColumns(WithColumnForms({{QStringLiteral("BYONM"), QStringLiteral("病棟")},
                         {QStringLiteral("ROOMNM"), QStringLiteral("病室")},
                         {QStringLiteral("KANM"), QStringLiteral("科")},
                         {QStringLiteral("ID"), QStringLiteral("ID"), 60, Qt::AlignRight | Qt::AlignVCenter},
                         {QStringLiteral("NAME"), QStringLiteral("患者氏名")},
                         {QStringLiteral("KANA"), QStringLiteral("患者カナ")},
                         {QStringLiteral("SEXNM"), QStringLiteral("性別")},
-                        {QStringLiteral("ADR"), QStringLiteral("住所")}});
+                        {QStringLiteral("ADR"), QStringLiteral("住所")}}));
     resizeGrid();
     bbtnSrc->setEnabled(true);
     bbtnShosai->setEnabled(true);

@@ -4,6 +4,7 @@
 #include "EvalFormKit.h"
 #include "FrmMainMenuU.h"
 #include "FrmSrcKanjaU.h"
+#include "ListColumnsU.h"
 #include "PatientNumberU.h"
 #include "print/PageFooter.h"
 #include "ui/Ui.h"
@@ -66,11 +67,11 @@ TFrmOutKnjHyouka::TFrmOutKnjHyouka(QWidget *owner)
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgMei->setTitleSort(TDBGridEx::TitleSort::Off);
-    dbgMei->setColumns({
+    dbgMei->setColumns(WithColumnForms({
         {QStringLiteral("NTKNO"), QStringLiteral("№"), 80, Qt::AlignRight | Qt::AlignVCenter},
         {QStringLiteral("NDTE"), QStringLiteral("入院日"), 120, Qt::AlignHCenter | Qt::AlignVCenter},
         {QStringLiteral("TDTE"), QStringLiteral("退院日"), 120, Qt::AlignHCenter | Qt::AlignVCenter},
-    });
+    }));
     dbgMei->setMinimumHeight(120);
     m_grid->addWidget(dbgMei, m_row++, 0, 1, 3);
     buildPeriod();

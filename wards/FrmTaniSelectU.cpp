@@ -2,6 +2,7 @@
 
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "ListColumnsU.h"
 #include "ListFilterU.h"
 #include "FrmInpTaniU.h"
 #include "FrmMainSelectU.h"
@@ -190,7 +191,7 @@ void TFrmTaniSelect::InitUnitSelection()
             t = FCKKBN == 1 ? QStringLiteral("廃") : QStringLiteral("が");
         cols << TGridColumn(QString::fromLatin1(c.field), t, c.width, c.align);
     }
-    dbgMei->setColumns(cols);
+    dbgMei->setColumns(WithColumnForms(cols));
     Panel1Resize();
     QueryUnitSelection();
     if (!m_hooked) {

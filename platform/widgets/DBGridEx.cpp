@@ -54,16 +54,7 @@ QVariant TDatasetModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         if (!m_ds.hasField(c.fieldName))
             return QString();
-        const QVariant v = m_ds.value(index.row(), c.fieldName);
-        if (c.display)
-            return c.display(v);
-        if (v.isNull())
-            return QString();
-        if (v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
-        if (v.metaType().id() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
-        return v.toString();
+        return displayText(index.column(), m_ds.value(index.row(), c.fieldName));
     }
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(c.alignment);
@@ -75,6 +66,41 @@ QVariant TDatasetModel::data(const QModelIndex &index, int role) const
     if (rowStyle)
         return rowStyle(index.row(), role);
     return {};
+}
+
+QString TDatasetModel::displayText(int column, const QVariant &v) const
+{
+    if (column < 0 || column >= m_cols.size())
+        return QString();
+    const TGridColumn &c = m_cols[column];
+    if (c.display)
+        return c.display(v);
+    if (v.isNull())
+        return QString();
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    return v.toString();
+}
+
+QVariant TDatasetModel::longestValue(int column, const QFontMetrics &fm) const
+{
+    if (column < 0 || column >= m_cols.size() || !m_cols[column].longest.isValid())
+        return QVariant();
+    const QVariant &l = m_cols[column].longest;
+    if (l.metaType().id() != QMetaType::QVariantList)
+        return l;
+    QVariant best;
+    int w = -1;
+    for (const QVariant &v : l.toList()) {
+        const int tw = fm.horizontalAdvance(displayText(column, v));
+        if (tw > w) {
+            w = tw;
+            best = v;
+        }
+    }
+    return best;
 }
 
 QVariant TDatasetModel::headerData(int section, Qt::Orientation o, int role) const
@@ -118,6 +144,13 @@ TDBGridEx::TDBGridEx(QWidget *parent) : QTableView(parent), m_model(new TDataset
     setWordWrap(false);
     horizontalHeader()->setTextElideMode(Qt::ElideNone);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGridEx::titleClick);
+    // No width given later (by a screen's own rule or a drag) cuts a
+    // column's longest form.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int i, int, int size) {
+        if (i < m_minWidths.size() && size < m_minWidths[i] && !isColumnHidden(i))
+            horizontalHeader()->resizeSection(i, m_minWidths[i]);
+    });
+    horizontalHeader()->installEventFilter(this);
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &i) { Q_EMIT recordActivated(i.row()); });
 }
@@ -125,10 +158,12 @@ TDBGridEx::TDBGridEx(QWidget *parent) : QTableView(parent), m_model(new TDataset
 void TDBGridEx::setColumns(const QList<TGridColumn> &cols)
 {
     m_model->setColumns(cols);
+    m_minWidths.clear();
     for (int i = 0; i < cols.size(); ++i) {
         setColumnWidth(i, cols[i].width);
         setColumnHidden(i, !cols[i].visible);
     }
+    fitColumns();
 }
 
 void TDBGridEx::setDataset(const db::Dataset &ds)
@@ -138,6 +173,7 @@ void TDBGridEx::setDataset(const db::Dataset &ds)
         m_model->sortByColumn(m_sortColumn, m_sortAsc);
     if (m_model->rowCount() > 0)
         setCurrentRecNo(0);
+    fitColumns();
 }
 
 void TDBGridEx::setSort(int column, bool ascending)
@@ -227,6 +263,58 @@ int TDBGridEx::widthToShow(const QStringList &cellTexts, const QString &title) c
     if (!title.isEmpty())
         w = std::max(w, QFontMetricsF(horizontalHeader()->font()).horizontalAdvance(title) + 2);
     return int(std::ceil(w)) + 1;  // the grid line
+}
+
+int TDBGridEx::minimumColumnWidth(int column) const
+{
+    return column >= 0 && column < m_minWidths.size() ? m_minWidths[column] : 0;
+}
+
+void TDBGridEx::fitColumns()
+{
+    const QList<TGridColumn> &cols = m_model->columns();
+    const db::Dataset &ds = m_model->dataset();
+    const QFontMetrics fm(font());
+    m_minWidths.fill(0, cols.size());
+    for (int i = 0; i < cols.size(); ++i) {
+        const TGridColumn &c = cols[i];
+        if (!c.longest.isValid())
+            continue;
+        QStringList texts;
+        const int field = ds.fieldIndex(c.fieldName);
+        if (!c.growToData) {
+            texts << m_model->displayText(i, m_model->longestValue(i, fm));
+        } else if (field >= 0) {
+            QString widest;
+            int w = -1;
+            for (const QVector<QVariant> &row : ds.rows) {
+                const QString t = m_model->displayText(i, row.value(field));
+                const int tw = fm.horizontalAdvance(t);
+                if (tw > w) {
+                    w = tw;
+                    widest = t;
+                }
+            }
+            texts << widest;
+        }
+        m_minWidths[i] = widthToShow(texts, c.title);
+        if (!isColumnHidden(i) && columnWidth(i) < m_minWidths[i])
+            setColumnWidth(i, m_minWidths[i]);
+    }
+}
+
+void TDBGridEx::changeEvent(QEvent *e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        fitColumns();
+}
+
+bool TDBGridEx::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == horizontalHeader() && e->type() == QEvent::FontChange)
+        fitColumns();
+    return QTableView::eventFilter(o, e);
 }
 
 void TDBGridEx::keyPressEvent(QKeyEvent *e)

@@ -5,6 +5,7 @@
 #include "db/Db.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QTableView>
 #include <functional>
 
@@ -23,6 +24,14 @@ struct TGridColumn {
     // everything else as its text.
     std::function<QString(const QVariant &)> display;
     bool visible = true;
+    // The value whose text is the widest the column shows (an era date, a
+    // time, a code), or a QVariantList of the values of a closed set whose
+    // widest is not known before the font: the column is never narrower
+    // than that text and its title need. A column of names (ward, room,
+    // reading) grows instead with the widest name it lists (growToData); its
+    // longest value then names the longest form a name can take.
+    QVariant longest;
+    bool growToData = false;
 };
 
 class TDatasetModel : public QAbstractTableModel {
@@ -32,6 +41,11 @@ public:
 
     void setColumns(const QList<TGridColumn> &cols);
     const QList<TGridColumn> &columns() const { return m_cols; }
+    // The text the column shows for `value`.
+    QString displayText(int column, const QVariant &value) const;
+    // The value of `column`'s longest form whose text is widest in `fm`;
+    // invalid when the column has none.
+    QVariant longestValue(int column, const QFontMetrics &fm) const;
     void setDataset(const db::Dataset &ds);
     db::Dataset &dataset() { return m_ds; }
     const db::Dataset &dataset() const { return m_ds; }
@@ -96,6 +110,9 @@ public:
     // Width a column needs so that each of `cellTexts` (at the grid's font)
     // and `title` (at the header's font) show whole.
     int widthToShow(const QStringList &cellTexts, const QString &title) const;
+    // The narrowest width of `column` by its longest form (0: none); no
+    // width set later goes below it.
+    int minimumColumnWidth(int column) const;
 
 Q_SIGNALS:
     void titleClicked(int column, const QString &fieldName);
@@ -103,9 +120,14 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // Works out the columns' narrowest widths and widens those below them.
+    void fitColumns();
     TDatasetModel *m_model;
+    QVector<int> m_minWidths;
     TitleSort m_sortMode = TitleSort::Toggle;
     int m_sortColumn = -1;
     bool m_sortAsc = true;

@@ -1,5 +1,7 @@
 #include "widgets/NumberEdit.h"
 
+#include "widgets/FitText.h"
+
 #include <QIntValidator>
 #include <climits>
 #include <QRegularExpressionValidator>
@@ -10,6 +12,15 @@ TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     updateValidator();
     connect(this, &QLineEdit::textChanged, this, [this] { Q_EMIT valueChanged(value()); });
+    fit::minWidth(this);
+}
+
+QString TNumberEdit::longestText() const
+{
+    const QString hi = QString::number(m_wide ? m_max64 : qint64(m_max));
+    const QString lo = QString::number(m_wide ? m_min64 : qint64(m_min));
+    // Typing stops at the maximum length.
+    return fit::widest(fontMetrics(), {hi.left(maxLength()), lo.left(maxLength())});
 }
 
 int TNumberEdit::value() const
@@ -33,6 +44,7 @@ void TNumberEdit::setRange64(qint64 minimum, qint64 maximum)
     m_min64 = minimum;
     m_max64 = maximum;
     updateValidator();
+    fit::refresh(this);
 }
 
 qint64 TNumberEdit::value64() const
@@ -60,6 +72,7 @@ void TNumberEdit::setRange(int minimum, int maximum)
     m_min = minimum;
     m_max = maximum;
     updateValidator();
+    fit::refresh(this);
 }
 
 void TNumberEdit::updateValidator()

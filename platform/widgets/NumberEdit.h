@@ -20,6 +20,10 @@ public:
     qint64 value64() const;
     void setValue64(qint64 v);
 
+    // The widest number of the range (and of the maximum length); the edit
+    // is never narrower than it needs.
+    QString longestText() const;
+
 Q_SIGNALS:
     void valueChanged(int v);
 

@@ -1,6 +1,12 @@
 #include "widgets/plDateEdit.h"
 
+#include "widgets/FitText.h"
+
+#include <QFontMetrics>
+
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace jpera {
 
@@ -78,6 +84,21 @@ QString format(const QDate &d, const QString &fmt)
     return out;
 }
 
+QString longestText(const QString &fmt, const QFontMetrics &fm)
+{
+    // Two-digit era years (the tenth year, or the last of a shorter era),
+    // the twelfth month and two-digit days; the era names differ in width.
+    QStringList texts;
+    const QList<Era> &l = eras();
+    for (int i = 0; i < l.size(); ++i) {
+        const int lastYear = i + 1 < l.size() ? l[i + 1].start.year() : l[i].start.year() + 98;
+        const int year = std::min(l[i].start.year() + 9, lastYear);
+        for (int day : {10, 28})
+            texts << format(QDate(year, 12, day), fmt);
+    }
+    return fit::widest(fm, texts);
+}
+
 namespace {
 
 // Full-width digits, letters and separators to ASCII; blanks dropped.
@@ -145,6 +166,7 @@ TplDateEdit::TplDateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+    fit::minWidth(this);
 }
 
 void TplDateEdit::setDate(const QDate &d)
@@ -161,6 +183,12 @@ void TplDateEdit::setDisplayFormat(const QString &fmt)
 {
     m_format = fmt;
     showDate();
+    fit::refresh(this);
+}
+
+QString TplDateEdit::longestText() const
+{
+    return jpera::longestText(m_format, fontMetrics());
 }
 
 bool TplDateEdit::commitText()

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QList>
 
+class QFontMetrics;
+
 // Japanese eras for display and entry of dates.
 namespace jpera {
 
@@ -20,6 +22,10 @@ bool eraOf(const QDate &d, int *eraIndex, int *eraYear);
 // Formats `d` with the tokens gg (era name), g (era letter), ee / e (era
 // year, two digits / plain), yyyy, mm / m, dd / d; other text is copied.
 QString format(const QDate &d, const QString &fmt);
+
+// The widest text a date takes in `fmt` with the metrics `fm`: two-digit
+// era years, months and days in every era.
+QString longestText(const QString &fmt, const QFontMetrics &fm);
 
 // Reads a typed date: an era name or letter with year, month and day
 // ("令和6年10月1日", "R6.10.1", "h31/4/30", "令和元年5月1日") or a western
@@ -51,6 +57,10 @@ public:
 
     // Reads the current text as the user left it; false when it was refused.
     bool commitText();
+
+    // The widest date of the display format in the edit's font; the edit is
+    // never narrower than it needs.
+    QString longestText() const;
 
 Q_SIGNALS:
     void dateChanged(const QDate &d);

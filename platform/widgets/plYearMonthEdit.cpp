@@ -1,5 +1,6 @@
 #include "widgets/plYearMonthEdit.h"
 
+#include "widgets/FitText.h"
 #include "widgets/plDateEdit.h"
 
 #include <QKeyEvent>
@@ -11,6 +12,7 @@ TplYearMonthEdit::TplYearMonthEdit(QWidget *parent) : QLineEdit(parent)
     m_date = QDate(m_date.year(), m_date.month(), 1);
     showDate();
     connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+    fit::minWidth(this);
 }
 
 QDate TplYearMonthEdit::parseMonth(const QString &text)
@@ -44,6 +46,12 @@ void TplYearMonthEdit::setDisplayFormat(const QString &fmt)
 {
     m_format = fmt;
     showDate();
+    fit::refresh(this);
+}
+
+QString TplYearMonthEdit::longestText() const
+{
+    return jpera::longestText(m_format, fontMetrics());
 }
 
 bool TplYearMonthEdit::commitText()

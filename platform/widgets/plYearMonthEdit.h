@@ -20,6 +20,10 @@ public:
     QString displayFormat() const { return m_format; }
     void setDisplayFormat(const QString &fmt);
 
+    // The widest month of the display format in the edit's font; the edit
+    // is never narrower than it needs.
+    QString longestText() const;
+
     // Reads the current text as the user left it; false when it was refused
     // (the last valid month comes back).
     bool commitText();

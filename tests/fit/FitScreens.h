@@ -1,0 +1,49 @@
+#pragma once
+// The table of every screen of the program for the fit test: how each is
+// opened offscreen, and the rows they show.
+
+#include "db/Db.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace fittest {
+
+struct ScreenCase {
+    const char *name;  // the screen's class
+    std::function<std::unique_ptr<QWidget>()> open;
+};
+
+// Test names read the class.
+inline void PrintTo(const ScreenCase &s, std::ostream *os) { *os << s.name; }
+
+const std::vector<ScreenCase> &screenCases();
+
+// Each folder's screens (FitScreens<Folder>.cpp).
+std::vector<ScreenCase> coreScreens();
+std::vector<ScreenCase> admissionsScreens();
+std::vector<ScreenCase> evaluationScreens();
+std::vector<ScreenCase> mastersScreens();
+std::vector<ScreenCase> importScreens();
+std::vector<ScreenCase> reportsScreens();
+std::vector<ScreenCase> wardsScreens();
+std::vector<ScreenCase> optionsScreens();
+
+// Built as the program builds it, without an owner, and shown offscreen.
+// The test owns the window: a screen that frees itself on close does not.
+template <class TForm>
+std::unique_ptr<QWidget> shown()
+{
+    auto f = std::make_unique<TForm>();
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->show();
+    return f;
+}
+
+// Wards, rooms, a department, a patient and a stay, so the screens open on rows.
+void seedScreens(db::Connection &c);
+
+}  // namespace fittest
