@@ -15,6 +15,7 @@
 #include "MainSelectStore.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FillScreen.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
@@ -131,7 +132,7 @@ TFrmNTMain::TFrmNTMain(QWidget *owner) : TFrmOBaseDlg(owner)
     setTitle(kCaption);
     setMinimumSize(890, 480);
     resize(1200, 700);
-    setWindowState(Qt::WindowMaximized);
+    widgets::fillScreen(this);
 
     ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
     ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);

@@ -5,6 +5,7 @@
 #include "ListColumnsU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FillScreen.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/plDateEdit.h"
 
@@ -150,7 +151,7 @@ void TFrmSrcKanja::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (!m_shown) {
         m_shown = true;
-        setWindowState(windowState() | Qt::WindowMaximized);
+        widgets::fillScreen(this);
         pnlMainResize();
     }
 }

@@ -7,6 +7,7 @@
 #include "FrmMainSelectU.h"
 #include "PatientNumberU.h"
 #include "ui/Ui.h"
+#include "widgets/FillScreen.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/ShineSpeedButton.h"
 #include "widgets/plDateEdit.h"
@@ -229,7 +230,7 @@ void TFrmInpC::LoadAndLockOperation()
     }
     nedtIDExit();
     if (const QScreen *s = screen(); s && s->availableGeometry().height() < 748)
-        setWindowState(windowState() | Qt::WindowMaximized);
+        widgets::fillScreen(this);
     connect(dtpDte, &TplDateEdit::dateChanged, this, &TFrmInpC::dtpDteChange, Qt::UniqueConnection);
     if (FID != 0)
         dtpDte->setFocus();

@@ -6,6 +6,7 @@
 #include "InpHyoukaStore.h"
 #include "TimeEditU.h"
 #include "ui/Ui.h"
+#include "widgets/FillScreen.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/ShineSpeedButton.h"
 #include "widgets/plDateEdit.h"
@@ -627,7 +628,7 @@ bool TFrmInpHyouka::LoadEvaluationHeader()
     bbtnBzero->setEnabled(pcInp->isTabVisible(pcInp->indexOf(tbsB)));
 
     if (QScreen *sc = screen(); sc && sc->availableGeometry().height() < height())
-        setWindowState(windowState() | Qt::WindowMaximized);
+        widgets::fillScreen(this);
     pdeNtim->setFocus();
     return true;
 }

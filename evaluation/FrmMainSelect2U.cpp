@@ -14,6 +14,7 @@
 #include "OutingU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FillScreen.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plYearMonthEdit.h"
 
@@ -82,7 +83,7 @@ TFrmMainSelect2::TFrmMainSelect2(QWidget *owner) : TFrmOBase(owner)
     setTitle(QStringLiteral("評価入力月別選択画面"));
     setMinimumSize(880, 480);
     resize(1200, 700);
-    setWindowState(Qt::WindowMaximized);
+    widgets::fillScreen(this);
 
     ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
     ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);

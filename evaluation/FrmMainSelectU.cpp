@@ -11,6 +11,7 @@
 #include "OutingU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FillScreen.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
@@ -94,7 +95,7 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     setTitle(QStringLiteral("評価入力日別選択画面"));
     setMinimumSize(880, 480);
     resize(1200, 700);
-    setWindowState(Qt::WindowMaximized);
+    widgets::fillScreen(this);
 
     ADOQMei = std::make_unique<db::Query>(dmMAIN->ADOCPOST);
     ADOQ = std::make_unique<db::Query>(dmMAIN->ADOCPOST);

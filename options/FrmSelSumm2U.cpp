@@ -11,6 +11,7 @@
 #include "SummListKitU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FillScreen.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
@@ -53,7 +54,7 @@ TFrmSelSumm2::TFrmSelSumm2(QWidget *owner) : TFrmOBase(owner)
     setTitle(kCaption);
     setMinimumSize(880, 480);
     resize(1200, 700);
-    setWindowState(Qt::WindowMaximized);
+    widgets::fillScreen(this);
 
     auto *client = new QVBoxLayout(pnlClient);
     client->setContentsMargins(6, 6, 6, 4);

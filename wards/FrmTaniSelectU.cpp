@@ -11,6 +11,7 @@
 #include "OutingU.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FillScreen.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
@@ -65,7 +66,7 @@ void ShowUnitDayList(QWidget *owner, int FCKKBN)
     const bool visible = f->isVisible();
     const bool modeChanged = f->FCKKBN != FCKKBN;
     f->FCKKBN = FCKKBN;
-    f->setWindowState(Qt::WindowMaximized);
+    widgets::fillScreen(f);
     f->show();
     if (visible && modeChanged)
         f->FormShow();  // a list left open in the other mode takes this mode's titles

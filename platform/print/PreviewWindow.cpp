@@ -2,6 +2,7 @@
 
 #include "print/Render.h"
 #include "ui/Ui.h"
+#include "widgets/FillScreen.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -125,7 +126,7 @@ TplPrevForm::TplPrevForm(std::shared_ptr<const print::Document> doc, QWidget *pa
             [this](int i) { SetZoomMode(static_cast<ZoomMode>(qBound(0, i, int(zm200)))); });
 
     resize(900, 1000);
-    setWindowState(windowState() | Qt::WindowMaximized);
+    widgets::fillScreen(this);
     refresh();
 }
 
