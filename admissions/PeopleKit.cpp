@@ -3,6 +3,7 @@
 #include "Codec.h"
 #include "FrmOBaseU.h"
 #include "PrintDocU.h"
+#include "TextFile.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"
 #include "widgets/FocusColor.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QItemSelectionModel>
-#include <QSaveFile>
 
 namespace peoplekit {
 
@@ -153,8 +153,7 @@ bool WriteCsvFile(QWidget *parent, const QString &fileName, const QStringList &l
         Ui::warn(badCharsText + enc.badChars, QStringLiteral("RIV2"), parent);
         return false;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
+    if (!textfile::writeWhole(fileName, enc.bytes)) {
         Ui::warn(QStringLiteral("CSVファイルを保存できませんでした。\n") + fileName, QStringLiteral("RIV2"), parent);
         return false;
     }
@@ -183,7 +182,7 @@ void CsvOutput(QWidget *owner, bool any, QWidget *onEmpty, const QString &fileNa
         onEmpty->setFocus();
         return;
     }
-    const QString fn = Ui::saveFileName(owner, QString(), fileName, filter);
+    const QString fn = Ui::saveFileName(owner, Ui::FileKind::Csv, QString(), fileName, filter);
     if (fn.isEmpty())
         return;
     if (write(fn))

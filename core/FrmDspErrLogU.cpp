@@ -2,13 +2,13 @@
 
 #include "Codec.h"
 #include "FrmOBaseU.h"
+#include "TextFile.h"
 #include "ui/Ui.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 TFrmDspErrLog::TFrmDspErrLog(QWidget *owner) : QDialog(owner)
@@ -56,8 +56,7 @@ bool TFrmDspErrLog::SaveLog(const QString &fileName, const QStringList &lines, Q
         *error = QStringLiteral("保存できない文字が含まれています：") + enc.badChars;
         return false;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
+    if (!textfile::writeWhole(fileName, enc.bytes)) {
         *error = QStringLiteral("エラーログを保存できませんでした。\n") + fileName;
         return false;
     }
@@ -66,7 +65,7 @@ bool TFrmDspErrLog::SaveLog(const QString &fileName, const QStringList &lines, Q
 
 void TFrmDspErrLog::bbtnLogSaveClick()
 {
-    const QString fn = Ui::saveFileName(this, QStringLiteral("エラーログ保存"), QStringLiteral("ErrLog.txt"),
+    const QString fn = Ui::saveFileName(this, Ui::FileKind::ErrorLog, QStringLiteral("エラーログ保存"), QStringLiteral("ErrLog.txt"),
                                         QStringLiteral("エラーログ(*.txt)"));
     if (!fn.isEmpty()) {
         QString text = memErrLog->toPlainText();

@@ -5,6 +5,7 @@
 #include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "FrmMainSelectU.h"
+#include "TextFile.h"
 #include "ui/Ui.h"
 #include "widgets/plDateEdit.h"
 
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -165,12 +165,11 @@ bool TFrmChkKyuhan::CheckEmergencyDays()
         Ui::warn(kFailed, QStringLiteral("RIV2"), this);
         return false;
     }
-    const QString file = Ui::saveFileName(this, QString(), QStringLiteral("救急搬送日数確認CSV.csv"),
+    const QString file = Ui::saveFileName(this, Ui::FileKind::Csv, QString(), QStringLiteral("救急搬送日数確認CSV.csv"),
                                           QStringLiteral("救急搬送評価日数確認CSV (*.csv)"));
     if (file.isEmpty())
         return true;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.bytes) != bytes.bytes.size() || !out.commit()) {
+    if (!textfile::writeWhole(file, bytes.bytes)) {
         Ui::warn(kFailed, QStringLiteral("RIV2"), this);
         return false;
     }

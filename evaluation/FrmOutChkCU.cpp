@@ -5,13 +5,13 @@
 #include "EvalFormKit.h"
 #include "EvalRulesU.h"
 #include "FrmMainMenuU.h"
+#include "TextFile.h"
 #include "ui/Ui.h"
 #include "widgets/plDateEdit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 RIV2_MAIN_MENU_SCREEN(bbtn23, MainMenuModal<TFrmOutChkC>());
@@ -150,12 +150,11 @@ bool TFrmOutChkC::ExportCItemCsv()
         Ui::warn(QStringLiteral("CSV出力処理に失敗しました。"), kCaption, this);
         return false;
     }
-    const QString file = Ui::saveFileName(this, QString(), QStringLiteral("Ｃ項目評価入力チェック一覧.csv"),
+    const QString file = Ui::saveFileName(this, Ui::FileKind::Csv, QString(), QStringLiteral("Ｃ項目評価入力チェック一覧.csv"),
                                           QStringLiteral("Ｃ項目評価入力チェックCSV (*.csv)"));
     if (file.isEmpty())
         return false;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.bytes) != bytes.bytes.size() || !out.commit()) {
+    if (!textfile::writeWhole(file, bytes.bytes)) {
         Ui::warn(QStringLiteral("CSV出力処理に失敗しました。"), kCaption, this);
         return false;
     }

@@ -236,8 +236,7 @@ bool TFrmImpBase::InitImportForm()
 
 void TFrmImpBase::SpeedButton1Click()
 {
-    const QString dir = edtPath->text().isEmpty() ? QString() : QFileInfo(edtPath->text()).absolutePath();
-    const QString f = Ui::openFileName(this, m_spec.dialogTitle, dir, m_spec.filter);
+    const QString f = Ui::openFileName(this, Ui::FileKind::Csv, m_spec.dialogTitle, edtPath->text(), m_spec.filter);
     if (f.isEmpty())
         return;
     FstrFileName = f;

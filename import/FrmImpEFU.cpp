@@ -203,14 +203,14 @@ void TFrmImpEF::FormClose()
 
 void TFrmImpEF::SpeedButton1Click()
 {
-    const QString path = Ui::openFileName(this, QStringLiteral("Eファイル指定"), QString(), QStringLiteral("Eファイル指定 (*.txt)"));
+    const QString path = Ui::openFileName(this, Ui::FileKind::EfFile, QStringLiteral("Eファイル指定"), QString(), QStringLiteral("Eファイル指定 (*.txt)"));
     if (!path.isEmpty())
         edtPathE->setText(path);
 }
 
 void TFrmImpEF::SpeedButton2Click()
 {
-    const QString path = Ui::openFileName(this, QStringLiteral("Fファイル指定"), QString(), QStringLiteral("Fファイル指定 (*.txt)"));
+    const QString path = Ui::openFileName(this, Ui::FileKind::EfFile, QStringLiteral("Fファイル指定"), QString(), QStringLiteral("Fファイル指定 (*.txt)"));
     if (!path.isEmpty())
         edtPathF->setText(path);
 }

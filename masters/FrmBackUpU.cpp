@@ -78,7 +78,7 @@ void TFrmBackUp::bbtnParamSaveClick()
 
 void TFrmBackUp::spbOutPathClick()
 {
-    QString dir = Ui::directoryName(this, QStringLiteral("バックアップファイル保存先を指定してください。"), FstrOutPath);
+    QString dir = Ui::directoryName(this, Ui::FileKind::Backup, QStringLiteral("バックアップファイル保存先を指定してください。"), FstrOutPath);
     if (dir.isEmpty())
         return;
     while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))

@@ -7,6 +7,7 @@
 #include "MntMasterKit.h"
 #include "MntMenuLinks.h"
 #include "MntScreenKit.h"
+#include "TextFile.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 // Master-menu button "定義・判断基準・留意点メンテ".
@@ -250,7 +250,7 @@ void TFrmMntHelp::slblTitleDblClick()
 {
     if (!ADOQ)
         return;
-    const QString file = Ui::saveFileName(this, QString(), QStringLiteral("M_HYONM.csv"), QStringLiteral("CSVファイル (*.csv)"));
+    const QString file = Ui::saveFileName(this, Ui::FileKind::Csv, QString(), QStringLiteral("M_HYONM.csv"), QStringLiteral("CSVファイル (*.csv)"));
     if (file.isEmpty())
         return;
     codec::EncodeResult enc;
@@ -265,8 +265,7 @@ void TFrmMntHelp::slblTitleDblClick()
         Ui::warn(QStringLiteral("CSVファイルに出力できない文字が含まれています：") + enc.badChars, kCaption, this);
         return;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(enc.bytes) != enc.bytes.size() || !out.commit()) {
+    if (!textfile::writeWhole(file, enc.bytes)) {
         Ui::error(QStringLiteral("ファイルに書き込めません。\r\n") + file, QStringLiteral("RIV2"), this);
         return;
     }

@@ -3,6 +3,7 @@
 #include "Codec.h"
 #include "CommonU.h"
 #include "EvalFormKit.h"
+#include "TextFile.h"
 #include "ui/Ui.h"
 
 #include <QCheckBox>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -122,12 +122,11 @@ void TFrmOutByotoRoom::WriteCsv()
         Ui::warn(QStringLiteral("CSVファイルに出力できない文字が含まれています：") + enc.badChars, kCsvCaption, this);
         return;
     }
-    const QString file = Ui::saveFileName(this, QString(), QStringLiteral("病棟病室情報CSV.csv"),
+    const QString file = Ui::saveFileName(this, Ui::FileKind::Csv, QString(), QStringLiteral("病棟病室情報CSV.csv"),
                                           QStringLiteral("病棟病室情報CSV (*.csv)"));
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(enc.bytes) != enc.bytes.size() || !out.commit()) {
+    if (!textfile::writeWhole(file, enc.bytes)) {
         Ui::error(QStringLiteral("ファイルに書き込めません。\r\n") + file, QStringLiteral("RIV2"), this);
         return;
     }

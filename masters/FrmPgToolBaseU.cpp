@@ -232,7 +232,7 @@ void TFrmPgToolBase::showOutcome(const backup::TRunOutcome &r)
 
 void TFrmPgToolBase::epbExePathClick()
 {
-    const QString f = Ui::openFileName(this, QStringLiteral("%1.exe指定").arg(m_toolName), edtExePath->text(),
+    const QString f = Ui::openFileName(this, Ui::FileKind::Tool, QStringLiteral("%1.exe指定").arg(m_toolName), edtExePath->text(),
                                        QStringLiteral("%1 (%1)").arg(m_toolName));
     if (!f.isEmpty())
         edtExePath->setText(f);

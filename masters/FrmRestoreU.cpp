@@ -67,7 +67,7 @@ void TFrmRestore::bbtnParamSaveClick()
 
 void TFrmRestore::SpeedButton1Click()
 {
-    const QString f = Ui::openFileName(this, QStringLiteral("バックアップファイル指定"), edtBackFile->text(),
+    const QString f = Ui::openFileName(this, Ui::FileKind::Backup, QStringLiteral("バックアップファイル指定"), edtBackFile->text(),
                                        QStringLiteral("バックアップファイル (*)"));
     if (!f.isEmpty())
         edtBackFile->setText(f);

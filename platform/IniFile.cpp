@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <stdexcept>
@@ -94,6 +93,13 @@ bool keyOf(const QString &line, QString *key, QString *value)
     return true;
 }
 
+void writeLines(const QString &file, const QStringList &lines)
+{
+    if (!textfile::writeWhole(file, (lines.join(QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error(("設定ファイルに書き込めません。\n" + file).toStdString());
+}
+
 }  // namespace
 
 bool readStr(const QString &file, const QString &section, const QString &key, QString &value)
@@ -153,13 +159,27 @@ void writeStr(const QString &file, const QString &section, const QString &key, c
             lines.insert(lastInSection + 1, entry);
         }
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("設定ファイルに書き込めません。\n" + file).toStdString());
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write((lines.join(QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8());
-    if (!out.commit())
-        throw std::runtime_error(("設定ファイルに書き込めません。\n" + file).toStdString());
+    writeLines(file, lines);
+}
+
+void removeKey(const QString &file, const QString &section, const QString &key)
+{
+    bool exists = false;
+    QStringList lines = readLines(file, &exists);
+    QString cur, k;
+    bool in = false, removed = false;
+    for (int i = 0; i < lines.size();) {
+        if (isSection(lines[i], &cur)) {
+            in = cur.compare(section, Qt::CaseInsensitive) == 0;
+        } else if (in && keyOf(lines[i], &k, nullptr) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            lines.removeAt(i);
+            removed = true;
+            continue;
+        }
+        ++i;
+    }
+    if (removed)
+        writeLines(file, lines);
 }
 
 }  // namespace ini
@@ -192,3 +212,5 @@ bool WriteIniInt(const QString &section, const QString &key, int value)
     ini::writeStr(IniFileName(), section, key, QString::number(value));
     return true;
 }
+
+void DeleteIniKey(const QString &section, const QString &key) { ini::removeKey(IniFileName(), section, key); }

@@ -22,9 +22,13 @@ bool ReadIniStr(const QString &section, const QString &key, QString &value);
 // Throws std::runtime_error when the file cannot be written.
 bool WriteIniInt(const QString &section, const QString &key, int value);
 bool WriteIniStr(const QString &section, const QString &key, const QString &value);
+// Removes every line of `key` in `section`; the file is rewritten only when
+// it held one. Throws std::runtime_error when it cannot be written.
+void DeleteIniKey(const QString &section, const QString &key);
 
 namespace ini {
 // Same semantics on an explicit file; used by the installer and tests.
 bool readStr(const QString &file, const QString &section, const QString &key, QString &value);
 void writeStr(const QString &file, const QString &section, const QString &key, const QString &value);
+void removeKey(const QString &file, const QString &section, const QString &key);
 }  // namespace ini

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace textfile {
@@ -99,6 +100,18 @@ QString message(TReadResult r, const QString &path)
         break;
     }
     return QStringLiteral("ファイルを読み込めません。\r\n") + path;
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (permissions && !out.setPermissions(permissions))
+        return false;
+    // commit() would rename a file whose last buffered bytes failed to reach
+    // the disk: the flush is checked first.
+    return out.write(bytes) == bytes.size() && out.flush() && out.error() == QFileDevice::NoError && out.commit();
 }
 
 }  // namespace textfile

@@ -1,9 +1,11 @@
 #pragma once
-// Reading the text files other systems hand us (CSV imports, EF files).
+// Reading the text files other systems hand us (CSV imports, EF files), and
+// writing a file whole or not at all.
 // A byte-order mark chooses UTF-8 or UTF-16; without one the bytes must be
 // CP932, as the hospital's systems write them. UTF-8 without a mark is
 // refused rather than read as garbage. Lines end at CR LF, LF or CR.
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -34,5 +36,12 @@ QStringList splitLines(const QString &text);
 // a line pasted from another file) is invisible but would become part of a
 // value. Every reader of the imports' files passes its text through here.
 void dropByteOrderMarks(QString &text);
+
+// Writes `bytes` beside `path` and renames it over `path` only when every
+// byte was written: a full disk or a crash midway leaves an older file as it
+// was. `permissions` (if any) are set before the first byte; otherwise an
+// older file's stay and a new one follows the umask. False on any failure.
+bool writeWhole(const QString &path, const QByteArray &bytes,
+                QFileDevice::Permissions permissions = QFileDevice::Permissions());
 
 }  // namespace textfile

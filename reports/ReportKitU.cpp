@@ -5,10 +5,10 @@
 #include "ErrorTextU.h"
 #include "EvalFormKit.h"
 #include "PrintDocU.h"
+#include "TextFile.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"
 
-#include <QSaveFile>
 
 namespace rpt {
 
@@ -580,8 +580,7 @@ bool SaveCsvLines(const QString &fileName, const QStringList &lines, QString *er
         *error = QStringLiteral("CSVファイルに出力できない文字が含まれています：") + enc.badChars;
         return false;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(enc.bytes) != enc.bytes.size() || !f.commit()) {
+    if (!textfile::writeWhole(fileName, enc.bytes)) {
         *error = QStringLiteral("CSVファイルを出力できませんでした。\n") + fileName;
         return false;
     }
@@ -593,7 +592,7 @@ TCsvResult WriteCsvFile(QWidget *parent, const QString &proposedName, const QStr
 {
     // "説明 (*.csv)|*.csv" → "説明 (*.csv)"
     const QString qtFilter = filter.section(QLatin1Char('|'), 0, 0);
-    const QString fn = Ui::saveFileName(parent, QString(), proposedName, qtFilter);
+    const QString fn = Ui::saveFileName(parent, Ui::FileKind::Csv, QString(), proposedName, qtFilter);
     if (fn.isEmpty())
         return TCsvResult::Cancelled;
     QString err;

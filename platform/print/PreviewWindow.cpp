@@ -206,7 +206,7 @@ void TplPrevForm::bbtnPdfClick()
         return;
     QString name = m_doc->title.isEmpty() ? QStringLiteral("印刷") : m_doc->title;
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    QString path = Ui::saveFileName(this, QStringLiteral("PDF保存"), QDir::home().filePath(name + QStringLiteral(".pdf")),
+    QString path = Ui::saveFileName(this, Ui::FileKind::Pdf, QStringLiteral("PDF保存"), name + QStringLiteral(".pdf"),
                                     QStringLiteral("PDFファイル (*.pdf)"));
     if (path.isEmpty())
         return;

@@ -1,8 +1,11 @@
 #include "print/Render.h"
 
+#include "TextFile.h"
 #include "print/PrintFonts.h"
 #include "ui/Ui.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -128,24 +131,35 @@ void renderPage(QPainter &painter, const Document &doc, int index, const QRectF 
 bool writePdf(const Document &doc, const QString &path, QString *error)
 {
     ensureFontSubstitutions();
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    auto fail = [&](const QString &what) {
+        if (error)
+            *error = what + QStringLiteral("\r\n") + shown;
+        return false;
+    };
+    // Drawn in memory, then written aside and renamed when whole: the PDF
+    // writer does not check its writes, and a full disk or a crash midway
+    // must leave an older file as it was.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     const int dpi = 1200;
-    QPdfWriter writer(path);
-    writer.setResolution(dpi);
-    writer.setTitle(doc.title);
-    writer.setCreator(QStringLiteral("RIV2"));
-    writer.setPageLayout(QPageLayout(pageSizeFor(doc), orientationFor(doc), QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("PDFファイルを作成できませんでした。\r\n%1").arg(QFileInfo(path).absoluteFilePath());
-        return false;
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(dpi);
+        writer.setTitle(doc.title);
+        writer.setCreator(QStringLiteral("RIV2"));
+        writer.setPageLayout(QPageLayout(pageSizeFor(doc), orientationFor(doc), QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(QStringLiteral("PDFファイルを作成できませんでした。"));
+        paintAll(painter, writer, doc, dpi);
+        if (!painter.end())
+            return fail(QStringLiteral("PDFファイルの書き込みに失敗しました。"));
     }
-    paintAll(painter, writer, doc, dpi);
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("PDFファイルの書き込みに失敗しました。\r\n%1").arg(QFileInfo(path).absoluteFilePath());
-        return false;
-    }
+    if (!QFileInfo(shown).absoluteDir().exists())
+        return fail(QStringLiteral("PDFファイルを作成できませんでした。"));
+    if (!textfile::writeWhole(path, pdf.data()))
+        return fail(QStringLiteral("PDFファイルの書き込みに失敗しました。"));
     return true;
 }
 

@@ -1,11 +1,13 @@
 #include "ui/Ui.h"
 
+#include "IniFile.h"
 #include "db/Db.h"
 #include "print/PreviewWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
 #include <exception>
@@ -348,25 +351,105 @@ int execModal(QDialog *dialog)
     return dialog->exec();
 }
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+namespace {
+
+const QString kFolderSection = QStringLiteral("FOLDERS");
+
+QString folderKey(FileKind kind)
 {
-    if (g_script)
-        return takeFileName();
-    return QFileDialog::getOpenFileName(parentOr(parent), caption, dir, filter);
+    switch (kind) {
+    case FileKind::Csv:
+        return QStringLiteral("CSV");
+    case FileKind::Pdf:
+        return QStringLiteral("PDF");
+    case FileKind::ErrorLog:
+        return QStringLiteral("ERRLOG");
+    case FileKind::EfFile:
+        return QStringLiteral("EF");
+    case FileKind::Backup:
+        return QStringLiteral("BACKUP");
+    case FileKind::Tool:
+        return QStringLiteral("TOOL");
+    }
+    return QString();
 }
 
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+bool isFolder(const QString &path) { return !path.isEmpty() && QFileInfo(path).isAbsolute() && QFileInfo(path).isDir(); }
+
+QString documentsFolder()
 {
-    if (g_script)
-        return takeFileName();
-    return QFileDialog::getSaveFileName(parentOr(parent), caption, dir, filter);
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return isFolder(d) ? d : QDir::homePath();
 }
 
-QString directoryName(QWidget *parent, const QString &caption, const QString &dir)
+// The dialog's start, and the script's record of it.
+QString startOf(FileKind kind, const QString &dir)
 {
+    const QString start = dialogStart(kind, dir);
     if (g_script)
-        return takeFileName();
-    return QFileDialog::getExistingDirectory(parentOr(parent), caption, dir);
+        g_script->dialogStarts << start;
+    return start;
+}
+
+QString noteChoice(FileKind kind, const QString &path, bool folder = false)
+{
+    if (!path.isEmpty())
+        rememberFolder(kind, path, folder);
+    return path;
+}
+
+}  // namespace
+
+QString dialogStart(FileKind kind, const QString &dir)
+{
+    const QFileInfo given(dir);
+    if (!dir.isEmpty() && given.isAbsolute() && (given.isDir() || isFolder(given.absolutePath())))
+        return dir;
+    QString folder;
+    ReadIniStr(kFolderSection, folderKey(kind), folder);
+    if (!isFolder(folder))
+        folder = documentsFolder();
+    // A relative name would be read against the working folder: only its
+    // file name is kept.
+    const QString name = dir.isEmpty() || given.isDir() ? QString() : given.fileName();
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
+void rememberFolder(FileKind kind, const QString &chosen, bool folder)
+{
+    const QFileInfo fi(chosen);
+    if (!fi.isAbsolute())
+        return;
+    const QString path = folder ? fi.absoluteFilePath() : fi.absolutePath();
+    try {
+        if (EnsureAppFolder())
+            WriteIniStr(kFolderSection, folderKey(kind), path);
+    } catch (const std::exception &) {
+    }
+}
+
+QString openFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter)
+{
+    const QString start = startOf(kind, dir);
+    if (g_script)
+        return noteChoice(kind, takeFileName());
+    return noteChoice(kind, QFileDialog::getOpenFileName(parentOr(parent), caption, start, filter));
+}
+
+QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter)
+{
+    const QString start = startOf(kind, dir);
+    if (g_script)
+        return noteChoice(kind, takeFileName());
+    return noteChoice(kind, QFileDialog::getSaveFileName(parentOr(parent), caption, start, filter));
+}
+
+QString directoryName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir)
+{
+    const QString start = startOf(kind, dir);
+    if (g_script)
+        return noteChoice(kind, takeFileName(), true);
+    return noteChoice(kind, QFileDialog::getExistingDirectory(parentOr(parent), caption, start), true);
 }
 
 void showPreview(std::shared_ptr<const print::Document> doc)

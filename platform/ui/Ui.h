@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -71,10 +72,23 @@ void placeCentred(QWidget *w, const QWidget *owner);
 // Shows `dialog` modally and returns its result code.
 int execModal(QDialog *dialog);
 
-// Empty result: cancelled.
-QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
-QString directoryName(QWidget *parent, const QString &caption, const QString &dir);
+// What a file dialog chooses; each kind remembers its own last folder.
+enum class FileKind { Csv, Pdf, ErrorLog, EfFile, Backup, Tool };
+
+// Where a dialog for `kind` starts: `dir` when it is an absolute path to an
+// existing folder or into one (a file or folder the screen already names);
+// else the folder last chosen for that kind (settings file), else the
+// user's documents folder (home when it is missing), never the working
+// folder. A file name in `dir` stays proposed.
+QString dialogStart(FileKind kind, const QString &dir);
+// Notes the folder of `chosen` (a folder dialog: `chosen` itself) as the
+// last one of `kind`; a settings file that cannot be written keeps the old.
+void rememberFolder(FileKind kind, const QString &chosen, bool isFolder = false);
+
+// Empty result: cancelled. `dir` as for dialogStart().
+QString openFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter);
+QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter);
+QString directoryName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir);
 
 // Shows the preview window for a finished document.
 void showPreview(std::shared_ptr<const print::Document> doc);
@@ -112,6 +126,8 @@ public:
     std::function<int(QDialog *)> onModal;
     // File names handed to file dialogs, in order; empty queue cancels.
     QQueue<QString> fileNames;
+    // Where each file dialog would have started (dialogStart), in order.
+    QStringList dialogStarts;
     QList<std::shared_ptr<const print::Document>> previews;
     QStringList openedExternally;
 

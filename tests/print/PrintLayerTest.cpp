@@ -1,6 +1,7 @@
 // The print layer: what drawing calls record, measuring, the list writer,
 // footer, preview window, PDF output and the missing-printer message.
 
+#include "FileSizeLimit.h"
 #include "print/PageFooter.h"
 #include "print/PreviewWindow.h"
 #include "print/Render.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -567,6 +569,54 @@ TEST(PrintLayer, PreviewWritesAPdfThroughTheFileDialog)
     script.clear();
     form.bbtnPdfClick();
     EXPECT_TRUE(script.messages.isEmpty());
+}
+
+TEST(PrintLayer, APdfThatCannotBeWrittenWholeLeavesTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("集計.pdf"));
+    const QByteArray old = "%PDF-1.4 the report saved last month\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    TplPrev prev;
+    prev.BeginDoc();
+    for (int page = 0; page < 6; ++page) {
+        if (page)
+            prev.NewPage();
+        for (int i = 0; i < 40; ++i)
+            prev.TextOut(100, 100 + i * 60, QStringLiteral("病棟 %1 頁 %2 行 看護必要度").arg(page).arg(i));
+    }
+    prev.EndDoc();
+    TplPrevForm form(prev.Document());
+    UiScript script;
+    script.fileNames.enqueue(path);
+    {
+        const testsupport::FileSizeLimit full(4096);
+        form.bbtnPdfClick();
+    }
+    ASSERT_NE(script.last(), nullptr);
+    EXPECT_EQ(script.last()->kind, Ui::Kind::Warning);
+    EXPECT_EQ(script.last()->text, QStringLiteral("PDFファイルの書き込みに失敗しました。\r\n") + path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    // Nothing half-written beside it either.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("集計.pdf")});
+
+    // With room to write, the new report replaces the old one whole.
+    script.clear();
+    script.fileNames.enqueue(path);
+    form.bbtnPdfClick();
+    EXPECT_TRUE(script.saw(QStringLiteral("正常に出力しました。")));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    EXPECT_TRUE(now.startsWith("%PDF-"));
+    EXPECT_GT(now.size(), 4096);
+    EXPECT_TRUE(now.trimmed().endsWith("%%EOF"));
 }
 
 TEST(PrintLayer, MissingPrinterIsToldNotCrashed)
