@@ -564,8 +564,12 @@ void TFrmMainMenu::N4Click()
     const QString f = HelpFileName();
     if (f.isEmpty())
         return;
-    if (!Ui::openExternal(f))
+    // The desktop may find no program for the page only after it started.
+    auto cannotOpen = [this, f] {
         Ui::warn(QStringLiteral("ヘルプファイルを開けませんでした。\n") + f, QStringLiteral("RIV2"), this);
+    };
+    if (!Ui::openExternal(f, this, cannotOpen))
+        cannotOpen();
 }
 
 void TFrmMainMenu::N6Click()

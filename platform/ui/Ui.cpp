@@ -14,6 +14,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -461,16 +462,44 @@ void showPreview(std::shared_ptr<const print::Document> doc)
     print::showPreviewWindow(std::move(doc));
 }
 
-bool openExternal(const QString &pathOrUrl)
+bool openExternal(const QString &pathOrUrl, QObject *context, std::function<void()> failed)
 {
     if (g_script) {
         g_script->openedExternally << pathOrUrl;
-        return true;
+        if (!g_script->realExternal)
+            return true;
     }
     const QUrl url = pathOrUrl.contains(QLatin1String(":")) && !QFileInfo::exists(pathOrUrl)
                          ? QUrl(pathOrUrl)
                          : QUrl::fromLocalFile(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+    // The desktop's opener starts at once and says only by its exit status
+    // that no program takes the file; Qt would report the start alone.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // No parent: a handler still open when the program ends stays open.
+    auto *p = new QProcess;
+    p->setProgram(opener);
+    p->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    auto report = [guard, guarded, failed] {
+        if (failed && (!guarded || guard))
+            failed();
+    };
+    QObject::connect(p, &QProcess::finished, p, [p, report](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            report();
+        p->deleteLater();
+    });
+    p->start();
+    if (!p->waitForStarted()) {
+        p->deleteLater();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Ui

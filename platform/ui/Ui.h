@@ -12,6 +12,7 @@
 
 class QDialog;
 class QMessageBox;
+class QObject;
 class QWidget;
 
 namespace print {
@@ -93,8 +94,10 @@ QString directoryName(QWidget *parent, FileKind kind, const QString &caption, co
 // Shows the preview window for a finished document.
 void showPreview(std::shared_ptr<const print::Document> doc);
 
-// Opens a file or URL with the desktop's handler; false when it cannot.
-bool openExternal(const QString &pathOrUrl);
+// Opens a file or URL with the desktop's handler; false when no handler
+// could be started. The desktop's opener tells only later that it found no
+// program for the file: then `failed` runs, unless `context` is gone.
+bool openExternal(const QString &pathOrUrl, QObject *context = nullptr, std::function<void()> failed = {});
 
 }  // namespace Ui
 
@@ -130,6 +133,9 @@ public:
     QStringList dialogStarts;
     QList<std::shared_ptr<const print::Document>> previews;
     QStringList openedExternally;
+    // Hands openExternal to the desktop as the program does (it is still
+    // recorded), for tests of what happens when nothing can open the file.
+    bool realExternal = false;
 
     // Convenience for assertions.
     QStringList texts() const;

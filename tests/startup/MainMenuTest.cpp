@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace startuptest;
@@ -534,6 +535,58 @@ TEST_F(MainMenuTest, HelpFileBesideTheProgram)
     m.N4->trigger();
     EXPECT_TRUE(ui.messages.isEmpty());
     EXPECT_EQ(ui.openedExternally, QStringList{f.fileName()});
+}
+
+TEST_F(MainMenuTest, HelpThatNoProgramCanOpenSaysSoAndWhereTheFileIs)
+{
+    TFrmMainMenu m;
+    QTemporaryDir dir;
+    m.FstrHelpDir = dir.path();
+    QFile help(dir.filePath(QStringLiteral("RIV2.html")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    // The desktop's opener as it answers without a program for the page
+    // (status 3), or after handing it to one (0); it notes that it ran.
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString ran = dir.filePath(QStringLiteral("ran"));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + oldPath);
+    ui.realExternal = true;
+    struct Case {
+        const char *name;
+        int status;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"no program for the page", 3, {QStringLiteral("ヘルプファイルを開けませんでした。\n") + help.fileName()}},
+        {"opened", 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ran);
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\nexit %2\n").arg(ran).arg(c.status).toUtf8());
+        opener.close();
+        opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ui.clear();
+        m.N4->trigger();
+        // The opener's answer comes after the menu item returned.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ran); }, 5000));
+        if (c.messages.isEmpty())
+            QTest::qWait(300);
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.messages.isEmpty(); }, 5000));
+        EXPECT_EQ(ui.texts(), c.messages);
+        if (!ui.messages.isEmpty()) {
+            EXPECT_EQ(ui.messages[0].kind, Ui::Kind::Warning);
+        }
+        QFile r(ran);
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLocal8Bit(r.readAll()), help.fileName());
+    }
+    qputenv("PATH", oldPath);
 }
 
 TEST_F(MainMenuTest, VersionBoxShowsNameAndBuildVersion)
