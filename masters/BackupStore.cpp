@@ -26,7 +26,12 @@ QString absolute(const QString &path) { return QFileInfo(path).absoluteFilePath(
 void openTarget(db::Connection &c, const TPgTarget &t, int port)
 {
     QSqlDatabase d = c.database();
-    d.setConnectOptions(QString());
+    // The driver turns ';' into a blank in its option string: a service
+    // name holding one is refused rather than altered.
+    if (t.service.contains(QLatin1Char(';')))
+        throw db::DbError(QStringLiteral("08001"), QStringLiteral("invalid service name"));
+    d.setConnectOptions(t.service.isEmpty() ? QString()
+                                            : QLatin1String("service=") + db::Connection::conninfoQuote(t.service));
     d.setHostName(t.server);
     d.setPort(port);
     d.setDatabaseName(t.db);
@@ -65,14 +70,92 @@ TRunOutcome failed(const QString &message, const QString &detail)
     return r;
 }
 
+// A failure to reach the server: what to check first, then the tool's (or
+// libpq's) own lines.
+TRunOutcome unreached(const QString &message, const QString &lines, const QString &detail)
+{
+    const QString hint = ConnectionHint(lines);
+    return failed(message, hint.isEmpty() ? detail : detail.isEmpty() ? hint : hint + QLatin1Char('\n') + detail);
+}
+
+TRunOutcome toolFailed(const QString &message, const TToolResult &res)
+{
+    return unreached(message, res.errorLines.join(QLatin1Char('\n')), res.tail());
+}
+
 
 }  // namespace
 
+TPgTarget ConnectionTarget(const db::Connection &c)
+{
+    const db::Connection::Endpoint e = c.endpoint();
+    TPgTarget t;
+    t.server = e.host;
+    t.port = e.port;
+    t.db = e.dbname;
+    t.user = e.user;
+    t.pass = c.password();
+    t.service = c.service();
+    return t;
+}
+
+TPgTarget ReachLikeTheProgram(TPgTarget t, const TPgTarget &own)
+{
+    if (!t.pass.isEmpty() || own.server.isEmpty())
+        return t;
+    bool okT = false, okOwn = false;
+    const int port = t.port.toInt(&okT, 10), ownPort = own.port.toInt(&okOwn, 10);
+    if (t.server.compare(own.server, Qt::CaseInsensitive) != 0 || !okT || !okOwn || port != ownPort || t.user != own.user)
+        return t;
+    t.pass = own.pass;
+    t.service = own.service;
+    return t;
+}
+
 QString ConnInfo(const TPgTarget &t)
 {
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
-        .arg(db::Connection::conninfoQuote(t.server), db::Connection::conninfoQuote(t.port),
-             db::Connection::conninfoQuote(t.db), db::Connection::conninfoQuote(t.user));
+    const QString values = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                               .arg(db::Connection::conninfoQuote(t.server), db::Connection::conninfoQuote(t.port),
+                                    db::Connection::conninfoQuote(t.db), db::Connection::conninfoQuote(t.user));
+    if (t.service.isEmpty())
+        return values;
+    return QStringLiteral("service=") + db::Connection::conninfoQuote(t.service) + QLatin1Char(' ') + values;
+}
+
+QString ConnectionHint(const QString &lines)
+{
+    // libpq's and the server's texts, in English and as the Japanese
+    // translations of PostgreSQL 15 word them; the first that matches.
+    static const struct {
+        const char *pattern;
+        const char16_t *hint;
+    } kHints[] = {
+        {"no password supplied",
+         u"パスワードが見つかりません。パスワードを入力するか、サービスファイルとパスワードファイル（~/.pgpass）に"
+         u"このサーバーのパスワードがあるか確認してください。"},
+        {"password authentication failed|のパスワード認証に失敗しました", u"ユーザーIDとパスワードを確認してください。"},
+        {R"re((FATAL|致命的エラー):\s+(role "[^"]*" does not exist|ロール"[^"]*"は存在しません))re",
+         u"ユーザーIDを確認してください（このユーザーはサーバーにありません）。"},
+        {R"re((FATAL|致命的エラー):\s+(database "[^"]*" does not exist|データベース"[^"]*"は存在しません))re",
+         u"DataBaseを確認してください（このデータベースはサーバーにありません）。"},
+        {"could not translate host name|をアドレスに変換できませんでした",
+         u"サーバー名を確認してください（このサーバー名は見つかりません）。"},
+        {R"re(no pg_hba\.conf entry|pg_hba\.conf に)re",
+         u"サーバー名、DataBase、ユーザーIDを確認してください（この組み合わせの接続をサーバーが許可していません）。"},
+        {"connection refused|accepting TCP/IP connections|accepting connections on that socket|timeout expired|"
+         "no route to host|network is unreachable|TCP/IP接続を受け付けていますか|そのソケットで接続を受け付けていますか|"
+         "タイムアウト期間が過ぎました",
+         u"サーバー名とPortを確認してください（このサーバーとPortでデータベースサーバーが動いていません）。"},
+        {"connection to server|could not connect to|サーバーへの接続に失敗しました|接続ができませんでした|"
+         "へ接続できませんでした",
+         u"サーバー名、Port、DataBase、ユーザーID、パスワードを確認してください。"},
+    };
+    for (const auto &h : kHints) {
+        const QRegularExpression re(QString::fromUtf8(h.pattern), QRegularExpression::CaseInsensitiveOption);
+        if (re.match(lines).hasMatch())
+            return QString::fromUtf16(h.hint);
+    }
+    return QString();
 }
 
 QString PgPassLine(const TPgTarget &t)
@@ -135,6 +218,8 @@ TPgPassFile::~TPgPassFile() { remove(); }
 bool TPgPassFile::create(const TPgTarget &t)
 {
     remove();
+    if (t.pass.isEmpty())
+        return true;
     m_file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/riv2-pgpass-XXXXXX"));
     if (!m_file->open()) {
         m_file.reset();
@@ -178,11 +263,13 @@ TToolResult TPgTool::run(const QString &program, const QStringList &args, const 
     TToolResult r;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // Only the private file may supply the password and only the arguments
-    // name the server.
-    env.remove(QStringLiteral("PGPASSWORD"));
+    // Only the arguments name the server; a private file, when given, is
+    // the only source of the password.
     env.remove(QStringLiteral("PGSERVICE"));
-    env.insert(QStringLiteral("PGPASSFILE"), pgPassFile);
+    if (!pgPassFile.isEmpty()) {
+        env.remove(QStringLiteral("PGPASSWORD"));
+        env.insert(QStringLiteral("PGPASSFILE"), pgPassFile);
+    }
     p.setProcessEnvironment(env);
     p.setProgram(program);
     p.setArguments(args);
@@ -264,10 +351,17 @@ TRunOutcome BackupDatabase(TPgTool &tool, const QString &pgDump, const TPgTarget
     // run leaves no file that looks like a backup.
     const QString part = file + QStringLiteral(".part");
     QFile::remove(part);
+    {
+        // Every patient's data: owner-only before the tool writes a byte
+        // (it truncates the file and keeps its mode).
+        QFile f(part);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return failed(fail, QStringLiteral("バックアップファイルを作成できませんでした。\n") + part);
+    }
     const TToolResult res = tool.run(pgDump, PgDumpArguments(t, part, old92), pgPassFile);
     if (!res.ok || !QFileInfo(part).isFile()) {
         QFile::remove(part);
-        return failed(fail, res.tail());
+        return toolFailed(fail, res);
     }
     if (!QFile::rename(part, file)) {
         QFile::remove(part);
@@ -297,7 +391,7 @@ TRunOutcome RestoreDatabase(TPgTool &tool, const QString &pgRestore, const TPgTa
         // The tool drops and recreates every object of the archive inside
         // its one transaction: a failure changes nothing.
         const TToolResult res = tool.run(pgRestore, PgRestoreArguments(t, file, true), pgPassFile);
-        return res.ok ? ok : failed(fail, res.tail());
+        return res.ok ? ok : toolFailed(fail, res);
     }
 
     // The schema is set aside on the tool's own target (same server, port,
@@ -321,7 +415,7 @@ TRunOutcome RestoreDatabase(TPgTool &tool, const QString &pgRestore, const TPgTa
             aside = true;
         }
     } catch (const db::DbError &e) {
-        return failed(fail, e.text());
+        return unreached(fail, e.text(), e.text());
     }
 
     const TToolResult res = tool.run(pgRestore, PgRestoreArguments(t, file, false), pgPassFile);
@@ -347,7 +441,7 @@ TRunOutcome RestoreDatabase(TPgTool &tool, const QString &pgRestore, const TPgTa
                           res.tail() + QLatin1Char('\n') + e.text());
         }
     }
-    return failed(fail, res.tail());
+    return toolFailed(fail, res);
 }
 
 }  // namespace backup

@@ -2,11 +2,13 @@
 // Backup and restore of the database with the PostgreSQL client tools
 // pg_dump and pg_restore. No shell and no command string: each tool gets an
 // argument list, the connection values travel as one quoted conninfo in
-// --dbname, and the password only in a private password file handed to that
-// child alone through PGPASSFILE and removed after the run. A backup is
-// written under a temporary name and renamed on success; a restore first
-// checks the archive, sets the old schema aside and brings it back when the
-// tool fails. Widget-free; the tools run under the caller's event loop.
+// --dbname, and a password only in a private password file handed to that
+// child alone through PGPASSFILE and removed after the run; without one the
+// tool finds it as libpq does (service file, the user's password file). A
+// backup is written owner-only under a temporary name and renamed on
+// success; a restore first checks the archive, sets the old schema aside and
+// brings it back when the tool fails. Widget-free; the tools run under the
+// caller's event loop.
 
 #include <QDateTime>
 #include <QObject>
@@ -18,6 +20,10 @@
 
 class QTemporaryFile;
 
+namespace db {
+class Connection;
+}
+
 namespace backup {
 
 // The server the administrator names on the screen (values trimmed).
@@ -26,11 +32,26 @@ struct TPgTarget {
     QString port;
     QString db;
     QString user;
-    QString pass;
+    QString pass;     // empty: libpq finds it (service file, password file)
+    QString service = {};  // libpq service the other values refine, or empty
 };
 
-// host, port, dbname and user as one libpq conninfo, each value quoted.
+// The program's own connection as a target: the server, port, database and
+// user its session reached, its service and the password it was opened with.
+TPgTarget ConnectionTarget(const db::Connection &c);
+// `t` without a password reaches the server as the program does (its
+// service, and its password when it has one) when it names the server, port
+// and user of the program's connection `own`; elsewhere the program's
+// password is never sent and libpq looks for one itself.
+TPgTarget ReachLikeTheProgram(TPgTarget t, const TPgTarget &own);
+
+// [service,] host, port, dbname and user as one libpq conninfo, each value
+// quoted.
 QString ConnInfo(const TPgTarget &t);
+// What to check when a tool or connection failed to reach the server, as one
+// Japanese sentence drawn from the tool's or libpq's lines (server, port,
+// database, user or password); empty when the lines tell no such failure.
+QString ConnectionHint(const QString &lines);
 // The password-file line: host:port:database:user:password, with ':' and
 // '\' escaped by a backslash.
 QString PgPassLine(const TPgTarget &t);
@@ -56,6 +77,7 @@ public:
     TPgPassFile(const TPgPassFile &) = delete;
     TPgPassFile &operator=(const TPgPassFile &) = delete;
     // False when the file cannot be written; the tool must not run then.
+    // A target without a password gets no file (path() empty).
     bool create(const TPgTarget &t);
     QString path() const;
     void remove();
@@ -81,6 +103,8 @@ class TPgTool : public QObject {
 public:
     explicit TPgTool(QObject *parent = nullptr);
     std::function<void(const QString &)> onLine;
+    // `pgPassFile` empty: the password sources of this process's environment
+    // are left to libpq.
     TToolResult run(const QString &program, const QStringList &args, const QString &pgPassFile);
     bool running() const { return m_running; }
 
@@ -98,8 +122,9 @@ struct TRunOutcome {
     QString file;     // the backup file written
 };
 
-// Writes folder/RIV2<server time>.backup; on failure no file is left.
-// `pgPassFile`: the private password file of TPgPassFile.
+// Writes folder/RIV2<server time>.backup, readable by its owner only from
+// its first byte; on failure no file is left.
+// `pgPassFile`: the private password file of TPgPassFile (or empty).
 TRunOutcome BackupDatabase(TPgTool &tool, const QString &pgDump, const TPgTarget &t, const QString &pgPassFile,
                            const QString &folder, const QDateTime &serverNow, bool old92);
 

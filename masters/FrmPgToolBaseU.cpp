@@ -1,6 +1,7 @@
 #include "FrmPgToolBaseU.h"
 
 #include "CommonU.h"
+#include "DmMainU.h"
 #include "ui/Ui.h"
 
 #include <QCheckBox>
@@ -112,23 +113,38 @@ void TFrmPgToolBase::showEvent(QShowEvent *e)
 
 backup::TPgTarget TFrmPgToolBase::target() const
 {
-    return {edtServer->text().trimmed(), edtPort->text().trimmed(), edtDb->text().trimmed(),
-            edtUser->text().trimmed(), edtPass->text().trimmed()};
+    const backup::TPgTarget typed{edtServer->text().trimmed(), edtPort->text().trimmed(), edtDb->text().trimmed(),
+                                  edtUser->text().trimmed(), edtPass->text().trimmed(), QString()};
+    if (!typed.pass.isEmpty() || !dmMAIN)
+        return typed;
+    return backup::ReachLikeTheProgram(typed, backup::ConnectionTarget(dmMAIN->ADOCPOST));
 }
 
 bool TFrmPgToolBase::loadCommonSettings()
 {
     bool exists = false;
     const QString server = readKey(QStringLiteral("SERVER"), exists);
-    if (!exists)
-        return false;
+    if (server.trimmed().isEmpty()) {
+        // Nothing saved by the screens: the server the program itself uses.
+        if (dmMAIN) {
+            const backup::TPgTarget own = backup::ConnectionTarget(dmMAIN->ADOCPOST);
+            if (!own.server.isEmpty()) {
+                edtServer->setText(own.server);
+                edtPort->setText(own.port);
+                edtDb->setText(own.db);
+                edtUser->setText(own.user);
+            }
+        }
+        return exists;
+    }
     edtServer->setText(server);
     const QString dbName = readKey(QStringLiteral("DB"), exists);
     edtDb->setText(dbName.isEmpty() ? QStringLiteral("postgres") : dbName);
     const QString port = readKey(QStringLiteral("PORT"), exists);
     edtPort->setText(port.isEmpty() ? QStringLiteral("5432") : port);
     edtUser->setText(readKey(QStringLiteral("USER"), exists));
-    edtPass->setText(readKey(QStringLiteral("PASS"), exists));
+    // A password stored by an older version is neither shown nor used: an
+    // empty box reaches the server as the program does.
     int ver = 0;
     ReadIniInt(kSection, QStringLiteral("POSTVER"), ver);
     cbPostVer->setChecked(ver == 1);
@@ -141,7 +157,8 @@ void TFrmPgToolBase::saveCommonSettings()
     WriteIniStr(kSection, QStringLiteral("DB"), edtDb->text());
     WriteIniStr(kSection, QStringLiteral("PORT"), edtPort->text());
     WriteIniStr(kSection, QStringLiteral("USER"), edtUser->text());
-    WriteIniStr(kSection, QStringLiteral("PASS"), edtPass->text());
+    // Never the password; one an older version stored goes now.
+    DeleteIniKey(kSection, QStringLiteral("PASS"));
     WriteIniInt(kSection, QStringLiteral("POSTVER"), cbPostVer->isChecked() ? 1 : 0);
 }
 
@@ -178,10 +195,7 @@ bool TFrmPgToolBase::validateCommon()
         warnAt(edtUser, QStringLiteral("ユーザーIDが未入力です。"));
         return false;
     }
-    if (edtPass->text().trimmed().isEmpty()) {
-        warnAt(edtPass, QStringLiteral("パスワードが未入力です。"));
-        return false;
-    }
+    // An empty password is left to the tools (see target()).
     return true;
 }
 

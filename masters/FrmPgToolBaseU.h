@@ -32,10 +32,12 @@ public:
     QPlainTextEdit *memLog;
     QProgressBar *pbBusy;
 
-    // The trimmed connection values of the screen.
+    // The trimmed connection values of the screen; with the password box
+    // empty, reached as the program's own connection is (ReachLikeTheProgram).
     backup::TPgTarget target() const;
-    // Writes the password line to the screen's private password file;
-    // false (with a warning) when it cannot, and no tool may run then.
+    // Writes the password line, if there is a password, to the screen's
+    // private password file; false (with a warning) when it cannot, and no
+    // tool may run then.
     bool EnsurePgPassEntry();
     bool toolRunning() const { return m_tool.running(); }
 
@@ -50,7 +52,9 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
-    // Settings of both screens; false when the settings file does not exist.
+    // Settings of both screens (never a password). Without a saved server
+    // the connection fields show the program's own connection. False when
+    // the settings file does not exist.
     bool loadCommonSettings();
     void saveCommonSettings();
     // Steps shared by both validations (server to password).

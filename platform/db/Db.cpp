@@ -236,6 +236,20 @@ void Connection::reviveIfLost()
     }
 }
 
+Connection::Endpoint Connection::endpoint() const
+{
+    Endpoint e;
+    PGconn *pg = isOpen() ? pgHandle(database()) : nullptr;
+    if (!pg)
+        return e;
+    auto text = [](const char *v) { return v ? QString::fromUtf8(v) : QString(); };
+    e.host = text(PQhost(pg));
+    e.port = text(PQport(pg));
+    e.dbname = text(PQdb(pg));
+    e.user = text(PQuser(pg));
+    return e;
+}
+
 bool Connection::isOpen() const
 {
     return database().isOpen();

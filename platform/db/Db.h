@@ -60,6 +60,18 @@ public:
     QString name() const { return m_name; }
     QSqlDatabase database() const;
 
+    // Where the open session is, as libpq resolved its service: host (or
+    // socket folder), port, database and user; all empty when not open.
+    struct Endpoint {
+        QString host, port, dbname, user;
+    };
+    Endpoint endpoint() const;
+    // The service and password the connection was opened with (an empty
+    // password: libpq found one). For child tools that must reach the server
+    // as this connection does; never shown, logged or stored.
+    QString service() const { return m_service; }
+    QString password() const { return m_password; }
+
     bool inTransaction() const;
     void beginTrans();
     void commitTrans();

@@ -149,3 +149,82 @@ TEST(BackupArgs, FileNameCarriesTheGivenTime)
     EXPECT_EQ(BackupFileName(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))), QStringLiteral("RIV220240102030405.backup"));
     EXPECT_EQ(BackupFileName(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))), QStringLiteral("RIV220241231235959.backup"));
 }
+
+TEST(BackupArgs, ServiceOnlyWhenReachedAsTheProgram)
+{
+    const TPgTarget own{QStringLiteral("127.0.0.1"), QStringLiteral("5433"), QStringLiteral("riv2"),
+                        QStringLiteral("postgres"), QStringLiteral("p:w"), QStringLiteral("RIV2")};
+    struct Case {
+        const char *name;
+        TPgTarget typed;
+        QString pass;
+        QString conninfo;
+    };
+    const Case cases[] = {
+        {"the program's server, another database",
+         {QStringLiteral("127.0.0.1"), QStringLiteral("5433"), QStringLiteral("other"), QStringLiteral("postgres"), QString()},
+         QStringLiteral("p:w"), QStringLiteral("service='RIV2' host='127.0.0.1' port='5433' dbname='other' user='postgres'")},
+        {"a password typed", {QStringLiteral("127.0.0.1"), QStringLiteral("5433"), QStringLiteral("riv2"), QStringLiteral("postgres"), QStringLiteral("t")},
+         QStringLiteral("t"), QStringLiteral("host='127.0.0.1' port='5433' dbname='riv2' user='postgres'")},
+        {"another port", {QStringLiteral("127.0.0.1"), QStringLiteral("5432"), QStringLiteral("riv2"), QStringLiteral("postgres"), QString()},
+         QString(), QStringLiteral("host='127.0.0.1' port='5432' dbname='riv2' user='postgres'")},
+        {"another server", {QStringLiteral("db2"), QStringLiteral("5433"), QStringLiteral("riv2"), QStringLiteral("postgres"), QString()},
+         QString(), QStringLiteral("host='db2' port='5433' dbname='riv2' user='postgres'")},
+        {"another user", {QStringLiteral("127.0.0.1"), QStringLiteral("5433"), QStringLiteral("riv2"), QStringLiteral("admin"), QString()},
+         QString(), QStringLiteral("host='127.0.0.1' port='5433' dbname='riv2' user='admin'")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TPgTarget t = ReachLikeTheProgram(c.typed, own);
+        EXPECT_EQ(t.pass, c.pass);
+        EXPECT_EQ(ConnInfo(t), c.conninfo);
+    }
+    // Without a connection nothing is borrowed.
+    EXPECT_EQ(ReachLikeTheProgram(cases[0].typed, TPgTarget{}).pass, QString());
+}
+
+TEST(BackupArgs, ConnectionHintNamesWhatToCheck)
+{
+    const QString serverPort = QStringLiteral("サーバー名とPortを確認してください（このサーバーとPortでデータベースサーバーが動いていません）。");
+    const QString all = QStringLiteral("サーバー名、Port、DataBase、ユーザーID、パスワードを確認してください。");
+    struct Case {
+        const char *name;
+        QString lines;
+        QString hint;
+    };
+    const Case cases[] = {
+        {"host name unknown",
+         QStringLiteral("pg_dump: error: could not translate host name \"dbsrv\" to address: Name or service not known"),
+         QStringLiteral("サーバー名を確認してください（このサーバー名は見つかりません）。")},
+        {"host name unknown, Japanese", QStringLiteral("pg_dump: エラー: ホスト名\"dbsrv\"をアドレスに変換できませんでした: 不明な名前です"),
+         QStringLiteral("サーバー名を確認してください（このサーバー名は見つかりません）。")},
+        {"refused", QStringLiteral("pg_dump: error: connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n"
+                                   "\tIs the server running on that host and accepting TCP/IP connections?"),
+         serverPort},
+        {"refused, Japanese", QStringLiteral("\"127.0.0.1\"、ポート1のサーバーへの接続に失敗しました: 接続を拒否されました\n"
+                                             "\tサーバーはそのホスト上で稼働していてTCP/IP接続を受け付けていますか?"),
+         serverPort},
+        {"socket", QStringLiteral("connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: No such file or directory\n"
+                                  "\tIs the server running locally and accepting connections on that socket?"),
+         serverPort},
+        {"password wrong, Japanese server",
+         QStringLiteral("\"127.0.0.1\"、ポート5432のサーバーへの接続に失敗しました: 致命的エラー:  ユーザー\"u\"のパスワード認証に失敗しました"),
+         QStringLiteral("ユーザーIDとパスワードを確認してください。")},
+        {"database missing, Japanese server",
+         QStringLiteral("\"h\"、ポート5432のサーバーへの接続に失敗しました: 致命的エラー:  データベース\"x\"は存在しません"),
+         QStringLiteral("DataBaseを確認してください（このデータベースはサーバーにありません）。")},
+        {"not admitted",
+         QStringLiteral("connection to server at \"h\", port 5432 failed: FATAL:  no pg_hba.conf entry for host \"10.0.0.5\", user \"u\", database \"d\", no encryption"),
+         QStringLiteral("サーバー名、DataBase、ユーザーIDを確認してください（この組み合わせの接続をサーバーが許可していません）。")},
+        {"other connection failure", QStringLiteral("pg_dump: error: connection to server at \"h\", port 5432 failed: SSL error"), all},
+        // Not about reaching the server: no hint.
+        {"a role named by the archive",
+         QStringLiteral("pg_restore: error: could not execute query: ERROR:  role \"x\" does not exist"), QString()},
+        {"output file", QStringLiteral("pg_dump: error: could not open output file \"/x\": Permission denied"), QString()},
+        {"nothing", QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConnectionHint(c.lines), c.hint);
+    }
+}

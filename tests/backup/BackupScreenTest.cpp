@@ -17,14 +17,43 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace testsupport;
 
 namespace {
 
 const QString kBin = QStringLiteral("/usr/lib/postgresql/15/bin/");
+
+// A login that must give a password (the harness trusts every other one).
+const QString kPwUser = QStringLiteral("riv2pw");
+const QString kPw = QStringLiteral("s3:cr\\et");
+
+// Mode bits of a file.
+unsigned modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+}
+
+// Sets an environment variable for one scope; unset again (as the harness
+// leaves it) afterwards.
+struct EnvGuard {
+    QByteArray name;
+    EnvGuard(const char *n, const QString &v) : name(n) { qputenv(n, v.toLocal8Bit()); }
+    ~EnvGuard() { qunsetenv(name.constData()); }
+};
+
+// The process umask for one scope.
+struct UmaskGuard {
+    mode_t old;
+    explicit UmaskGuard(mode_t m) : old(::umask(m)) {}
+    ~UmaskGuard() { ::umask(old); }
+};
 
 class BackupScreenTest : public CoreDbTest {
 protected:
@@ -138,6 +167,65 @@ protected:
     }
     QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot); }
 
+    // The login kPwUser (a superuser) that the server admits over TCP only
+    // with its password kPw.
+    static void ensurePasswordLogin()
+    {
+        static bool done = false;
+        if (done)
+            return;
+        PgHarness &h = PgHarness::instance();
+        h.psql(QStringLiteral("postgres"),
+               QStringLiteral("CREATE ROLE %1 LOGIN SUPERUSER PASSWORD '%2'").arg(kPwUser, kPw));
+        QFile hba(h.dir() + QStringLiteral("/data/pg_hba.conf"));
+        ASSERT_TRUE(hba.open(QIODevice::ReadOnly));
+        const QByteArray rules = hba.readAll();
+        hba.close();
+        ASSERT_TRUE(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hba.write("host all " + kPwUser.toUtf8() + " 127.0.0.1/32 scram-sha-256\n" + rules);
+        hba.close();
+        h.psql(QStringLiteral("postgres"), QStringLiteral("SELECT pg_reload_conf()"));
+        // The server reads the rules when it gets round to it.
+        for (int i = 0; i < 100; ++i) {
+            db::Connection c(QStringLiteral("PWPROBE"));
+            try {
+                c.open(QStringLiteral("postgres"), kPwUser, QString());
+            } catch (const db::DbError &) {
+                done = true;
+                return;
+            }
+            QThread::msleep(50);
+        }
+        FAIL() << "the server still admits " << kPwUser.toStdString() << " without a password";
+    }
+
+    // A service of the harness's service file for this test's database that
+    // holds kPw.
+    QString serviceWithPassword()
+    {
+        const QString name = service + QStringLiteral("pw");
+        QFile f(PgHarness::instance().dir() + QStringLiteral("/pg_service.conf"));
+        EXPECT_TRUE(f.open(QIODevice::Append));
+        f.write(QStringLiteral("[%1]\nhost=127.0.0.1\nport=%2\ndbname=%3\npassword=%4\n\n")
+                    .arg(name)
+                    .arg(PgHarness::instance().port())
+                    .arg(service, kPw)
+                    .toUtf8());
+        return name;
+    }
+
+    // A user's password file (owner-only) with `line`.
+    QString passwordFile(const QString &line)
+    {
+        const QString path = dir() + QStringLiteral("/user.pgpass");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(line.toUtf8() + '\n');
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+
     std::unique_ptr<UiScript> ui;
     QTemporaryDir tmp;
 };
@@ -153,10 +241,14 @@ TEST_F(BackupScreenTest, ScreensAreOnTheMainMenu)
 TEST_F(BackupScreenTest, SettingsLoadWithPresetsAndSave)
 {
     {
+        // Nothing saved: the program's own connection.
         TFrmBackUp f;
         f.show();
-        EXPECT_EQ(f.edtDb->text(), QStringLiteral("postgres"));
-        EXPECT_EQ(f.edtPort->text(), QStringLiteral("5432"));
+        EXPECT_EQ(f.edtServer->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(f.edtDb->text(), service);
+        EXPECT_EQ(f.edtPort->text(), QString::number(PgHarness::instance().port()));
+        EXPECT_EQ(f.edtUser->text(), QStringLiteral("postgres"));
+        EXPECT_EQ(f.edtPass->text(), QString());
         EXPECT_EQ(f.edtPass->echoMode(), QLineEdit::Password);
         f.edtServer->setText(QStringLiteral("srv"));
         f.edtDb->setText(QString());
@@ -176,7 +268,9 @@ TEST_F(BackupScreenTest, SettingsLoadWithPresetsAndSave)
         EXPECT_EQ(f.edtServer->text(), QStringLiteral("srv"));
         EXPECT_EQ(f.edtDb->text(), QStringLiteral("postgres"));
         EXPECT_EQ(f.edtPort->text(), QStringLiteral("5432"));
-        EXPECT_EQ(f.edtPass->text(), QStringLiteral("pw"));
+        EXPECT_EQ(f.edtUser->text(), QStringLiteral("postgres"));
+        // The password is never stored.
+        EXPECT_EQ(f.edtPass->text(), QString());
         EXPECT_EQ(f.edtExePath->text(), QStringLiteral("/usr/bin/pg_dump"));
         EXPECT_EQ(f.edtOutPath->text(), QStringLiteral("/srv/backup"));
         EXPECT_TRUE(f.cbPostVer->isChecked());
@@ -225,12 +319,13 @@ TEST_F(BackupScreenTest, ValidationOfBothScreens)
          QStringLiteral("Portが数値以外です。"), QStringLiteral("Portが数値以外です。")},
         {"user empty", [](TFrmPgToolBase &f) { f.edtUser->clear(); }, QStringLiteral("ユーザーIDが未入力です。"),
          QStringLiteral("ユーザーIDが未入力です。")},
-        {"password empty before the tool",
+        {"password empty: left to the tools, the tool tested next",
          [](TFrmPgToolBase &f) {
              f.edtPass->clear();
              f.edtExePath->clear();
          },
-         QStringLiteral("パスワードが未入力です。"), QStringLiteral("パスワードが未入力です。")},
+         QStringLiteral("pg_dump.exeが未指定です。"), QStringLiteral("pg_restore.exeが未指定です。")},
+        {"password empty", [](TFrmPgToolBase &f) { f.edtPass->clear(); }, QString(), QString()},
         {"tool empty", [](TFrmPgToolBase &f) { f.edtExePath->clear(); }, QStringLiteral("pg_dump.exeが未指定です。"),
          QStringLiteral("pg_restore.exeが未指定です。")},
         {"tool missing", [this](TFrmPgToolBase &f) { f.edtExePath->setText(dir() + QStringLiteral("/nothing")); },
@@ -388,6 +483,7 @@ TEST_F(BackupScreenTest, FailingDumpIsReportedAndLeavesNoFile)
     EXPECT_EQ(ui->messages[1].kind, Ui::Kind::Warning);
     EXPECT_EQ(ui->messages[1].caption, QStringLiteral("バックアップ"));
     EXPECT_EQ(ui->messages[1].text, QStringLiteral("バックアップに失敗しました。\n"
+                                                   "サーバー名、Port、DataBase、ユーザーID、パスワードを確認してください。\n"
                                                    "pg_dump: last step\n"
                                                    "pg_dump: error: connection to server failed"));
     EXPECT_TRUE(f.FstrLastFile.isEmpty());
@@ -574,4 +670,254 @@ TEST_F(BackupScreenTest, ScreenRefusesToCloseWhileTheToolRuns)
     EXPECT_TRUE(f.isVisible());
     f.close();
     EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(BackupScreenTest, BackupFromTheWindowAloneFindsThePasswordAsTheProgramDoes)
+{
+    ensurePasswordLogin();
+    const UmaskGuard umask(022);
+    const QString port = QString::number(PgHarness::instance().port());
+    // How the program's own connection finds the password of kPwUser.
+    struct Case {
+        const char *name;
+        std::function<QString()> service;  // the program's data source
+        QString password;                  // the settings' database password
+        QString pgpassLine;                // the user's password file, if any
+    };
+    const Case cases[] = {
+        {"the settings' password", [this] { return service; }, kPw, QString()},
+        {"the user's password file", [this] { return service; }, QString(),
+         QStringLiteral("127.0.0.1:%1:*:%2:s3\\:cr\\\\et").arg(port, kPwUser)},
+        {"the service file", [this] { return serviceWithPassword(); }, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(IniFileName());
+        std::unique_ptr<EnvGuard> pgpass;
+        if (!c.pgpassLine.isEmpty())
+            pgpass = std::make_unique<EnvGuard>("PGPASSFILE", passwordFile(c.pgpassLine));
+        conn().close();
+        conn().open(c.service(), kPwUser, c.password);
+
+        // Only the tool and the folder are chosen; nothing else is typed.
+        const QString out = dir() + QStringLiteral("/") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QDir().mkpath(out);
+        TFrmBackUp f;
+        f.show();
+        EXPECT_EQ(f.edtServer->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(f.edtPort->text(), port);
+        EXPECT_EQ(f.edtDb->text(), service);
+        EXPECT_EQ(f.edtUser->text(), kPwUser);
+        EXPECT_EQ(f.edtPass->text(), QString());
+        f.edtExePath->setText(kBin + QStringLiteral("pg_dump"));
+        f.edtOutPath->setText(out);
+        ui->clear();
+        ui->answers.enqueue(true);
+        f.bbtnBackUp->click();
+        EXPECT_EQ(ui->last()->text, QStringLiteral("バックアップ終了しました。")) << ui->texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_FALSE(f.FstrLastFile.isEmpty());
+        EXPECT_GT(QFileInfo(f.FstrLastFile).size(), 0);
+        // Every patient's data: the owner's alone.
+        EXPECT_EQ(modeOf(f.FstrLastFile), 0600u);
+        EXPECT_EQ(filesIn(out), QStringList{QFileInfo(f.FstrLastFile).fileName()});
+    }
+
+    // The restore screen reaches the server the same way.
+    const QString file = QDir(dir() + QStringLiteral("/the_settings'_password")).entryInfoList(QDir::Files).value(0).absoluteFilePath();
+    ASSERT_FALSE(file.isEmpty());
+    conn().close();
+    conn().open(service, kPwUser, kPw);
+    exec(QStringLiteral("UPDATE \"RIV2\".\"M_SYSTEM\" SET \"STR1\" = '後の変更' WHERE \"CODE\" = 77"));
+    TFrmRestore r;
+    r.show();
+    EXPECT_EQ(r.edtUser->text(), kPwUser);
+    r.edtExePath->setText(kBin + QStringLiteral("pg_restore"));
+    r.edtBackFile->setText(file);
+    ui->clear();
+    ui->answers.enqueue(true);
+    r.bbtnBackUp->click();
+    EXPECT_EQ(ui->last()->text, QStringLiteral("リストアー終了しました。")) << ui->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"STR1\" FROM \"RIV2\".\"M_SYSTEM\" WHERE \"CODE\" = 77")), QStringLiteral("元のデータ"));
+}
+
+TEST_F(BackupScreenTest, WhatTheToolIsGivenWithAnEmptyPasswordBox)
+{
+    const QString port = QString::number(PgHarness::instance().port());
+    const QString userFile = passwordFile(QStringLiteral("*:*:*:*:x"));
+    const EnvGuard pgpass("PGPASSFILE", userFile);
+    struct Case {
+        const char *name;
+        QString password;  // the program's
+        QString server;    // typed on the screen
+        QString conninfo;
+        QString passFile;  // what the tool reads, or the user's own file
+    };
+    const QString own = QStringLiteral("--dbname=service='%1' host='127.0.0.1' port='%2' dbname='%1' user='postgres'").arg(service, port);
+    const QString other = QStringLiteral("--dbname=host='localhost' port='%2' dbname='%1' user='postgres'").arg(service, port);
+    const Case cases[] = {
+        {"the program's server and its password", QStringLiteral("p:w"), QStringLiteral("127.0.0.1"), own,
+         QStringLiteral("127.0.0.1:%1:%2:postgres:p\\:w\n").arg(port, service)},
+        {"the program's server without a password of its own", QString(), QStringLiteral("127.0.0.1"), own,
+         QStringLiteral("*:*:*:*:x\n")},
+        {"another server never gets the program's password", QStringLiteral("p:w"), QStringLiteral("localhost"), other,
+         QStringLiteral("*:*:*:*:x\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().close();
+        conn().open(service, QStringLiteral("postgres"), c.password);
+        QFile::remove(dir() + QStringLiteral("/pg_dump.log.args"));
+        const QString exe = fakeTool(QStringLiteral("pg_dump"), QStringLiteral("exit 1"));
+        TFrmBackUp f;
+        f.show();
+        fill(f, service, exe);
+        f.edtServer->setText(c.server);
+        f.edtPass->clear();
+        f.edtOutPath->setText(dir());
+        ui->clear();
+        ui->answers.enqueue(true);
+        f.bbtnBackUp->click();
+        const QStringList args = logOf(QStringLiteral("pg_dump"), "args").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(args.isEmpty());
+        EXPECT_EQ(args[0], c.conninfo);
+        EXPECT_EQ(logOf(QStringLiteral("pg_dump"), "pass"), c.passFile);
+        for (const QString &a : args)
+            EXPECT_FALSE(a.contains(QStringLiteral("p:w"))) << a.toStdString();
+    }
+}
+
+TEST_F(BackupScreenTest, AFailureToReachTheServerSaysWhatToCheck)
+{
+    ensurePasswordLogin();
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString closedPort = QString::number(probe.serverPort());
+    probe.close();
+    // Apart from the failing runs' folder: names carry the second only.
+    QDir().mkpath(dir() + QStringLiteral("/archive"));
+    const QString archive = backUp(service, dir() + QStringLiteral("/archive"));
+    ASSERT_FALSE(archive.isEmpty());
+    // No password anywhere for the user of the screen.
+    const EnvGuard pgpass("PGPASSFILE", dir() + QStringLiteral("/none.pgpass"));
+    struct Case {
+        const char *name;
+        std::function<void(TFrmPgToolBase &)> change;
+        QString hint;
+    };
+    const Case cases[] = {
+        {"nothing listens on the port", [&](TFrmPgToolBase &f) { f.edtPort->setText(closedPort); },
+         QStringLiteral("サーバー名とPortを確認してください（このサーバーとPortでデータベースサーバーが動いていません）。")},
+        {"unknown database", [](TFrmPgToolBase &f) { f.edtDb->setText(QStringLiteral("nosuchdb")); },
+         QStringLiteral("DataBaseを確認してください（このデータベースはサーバーにありません）。")},
+        {"unknown user", [](TFrmPgToolBase &f) { f.edtUser->setText(QStringLiteral("nobody")); },
+         QStringLiteral("ユーザーIDを確認してください（このユーザーはサーバーにありません）。")},
+        {"wrong password",
+         [](TFrmPgToolBase &f) {
+             f.edtUser->setText(kPwUser);
+             f.edtPass->setText(QStringLiteral("wrong"));
+         },
+         QStringLiteral("ユーザーIDとパスワードを確認してください。")},
+        {"no password found",
+         [](TFrmPgToolBase &f) {
+             f.edtUser->setText(kPwUser);
+             f.edtPass->clear();
+         },
+         QStringLiteral("パスワードが見つかりません。パスワードを入力するか、サービスファイルとパスワードファイル（~/.pgpass）に"
+                        "このサーバーのパスワードがあるか確認してください。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TFrmBackUp f;
+            f.show();
+            fill(f, service, kBin + QStringLiteral("pg_dump"));
+            f.edtOutPath->setText(dir());
+            c.change(f);
+            ui->clear();
+            ui->answers.enqueue(true);
+            f.bbtnBackUp->click();
+            ASSERT_EQ(ui->messages.size(), 2);
+            const QString text = ui->messages[1].text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("バックアップに失敗しました。\n") + c.hint + QLatin1Char('\n')))
+                << text.toStdString();
+            // The tool's own lines follow.
+            EXPECT_TRUE(text.contains(QStringLiteral("pg_dump: error:"))) << text.toStdString();
+        }
+        {
+            TFrmRestore r;
+            r.show();
+            fill(r, service, kBin + QStringLiteral("pg_restore"));
+            r.edtBackFile->setText(archive);
+            c.change(r);
+            ui->clear();
+            ui->answers.enqueue(true);
+            r.bbtnBackUp->click();
+            ASSERT_EQ(ui->messages.size(), 2);
+            EXPECT_TRUE(ui->messages[1].text.startsWith(
+                QStringLiteral("リストアーに失敗しました。データベースは変更されていません。\n") + c.hint + QLatin1Char('\n')))
+                << ui->messages[1].text.toStdString();
+        }
+    }
+    EXPECT_EQ(schemasIn(service), QStringList{QStringLiteral("RIV2")});
+}
+
+TEST_F(BackupScreenTest, ThePasswordIsNeverStored)
+{
+    // As an older version left it.
+    WriteIniStr(QStringLiteral("BACKUP"), QStringLiteral("SERVER"), QStringLiteral("srv"));
+    WriteIniStr(QStringLiteral("BACKUP"), QStringLiteral("PASS"), QStringLiteral("old-secret"));
+    auto fileText = [] {
+        QFile f(IniFileName());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    {
+        TFrmBackUp f;
+        f.show();
+        EXPECT_EQ(f.edtServer->text(), QStringLiteral("srv"));
+        EXPECT_EQ(f.edtPass->text(), QString());
+        f.edtPass->setText(QStringLiteral("typed-secret"));
+        f.edtOutPath->setText(QStringLiteral("/srv/backup"));
+        f.bbtnParamSave->click();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("設定保存しました。")});
+    }
+    const QString text = fileText();
+    EXPECT_FALSE(text.contains(QStringLiteral("PASS"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("secret"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SERVER=srv")));
+    EXPECT_TRUE(text.contains(QStringLiteral("OUTPATH=/srv/backup")));
+
+    WriteIniStr(QStringLiteral("BACKUP"), QStringLiteral("PASS"), QStringLiteral("old-secret"));
+    TFrmRestore r;
+    r.show();
+    EXPECT_EQ(r.edtPass->text(), QString());
+    r.edtPass->setText(QStringLiteral("typed-secret"));
+    r.bbtnParamSave->click();
+    EXPECT_FALSE(fileText().contains(QStringLiteral("secret"))) << fileText().toStdString();
+    EXPECT_TRUE(fileText().contains(QStringLiteral("SERVER=srv")));
+}
+
+TEST_F(BackupScreenTest, TheFolderDialogStartsWhereBackupsWentLast)
+{
+    const QString docs = dir() + QStringLiteral("/home/Documents");
+    QDir().mkpath(docs);
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir() + QStringLiteral("/home")));
+    const QString chosen = dir() + QStringLiteral("/backups");
+    QDir().mkpath(chosen);
+    {
+        TFrmBackUp f;
+        f.show();
+        ui->fileNames.enqueue(chosen + QStringLiteral("/"));
+        f.spbOutPathClick();
+        EXPECT_EQ(f.edtOutPath->text(), chosen);
+    }
+    TFrmRestore r;
+    r.show();
+    ui->fileNames.enqueue(QString());
+    r.SpeedButton1Click();
+    qputenv("HOME", oldHome);
+    // A fresh screen: the documents folder, then the folder last chosen.
+    ASSERT_EQ(ui->dialogStarts.size(), 2);
+    EXPECT_EQ(ui->dialogStarts[0], docs);
+    EXPECT_EQ(QDir(ui->dialogStarts[1]).absolutePath(), QDir(chosen).absolutePath());
 }
