@@ -2,7 +2,8 @@
 # scripts/run on a cluster of its own (own port and folder): it repairs only
 # the data-source keys of the settings file, a second home on the same
 # machine reaches the database through the existing cluster, a start with
-# nothing to do is quiet, and a failing database step stops it with a message.
+# nothing to do is quiet, and a failing database step or a cluster folder its
+# owner cannot write stops it with a message.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -102,6 +103,21 @@ mkdir -p "$h3"
 if run "$h3" "$work/run5.log"; then bad "a failed database step stops"; else ok "a failed database step stops"; fi
 check "the failure is told" grep -q "the program is not started" "$work/run5.log"
 check "the failure names the port" grep -q "RIV2_PGPORT" "$work/run5.log"
+
+# A cluster folder below one its owner cannot write: one sentence, nothing made.
+ro="$work/ro"
+mkdir -p "$ro"
+if [ "$(id -u)" -eq 0 ]; then owner=postgres; else owner="$(id -un)"; chmod 555 "$ro"; fi
+data="$ro/sub/data"
+h4="$work/home4"
+mkdir -p "$h4"
+if run "$h4" "$work/run6.log"; then bad "an unwritable cluster folder stops"; else ok "an unwritable cluster folder stops"; fi
+check "the failure names the folder and who must write it" \
+  grep -qF "$ro must be writable by the user $owner" "$work/run6.log"
+check "no raw mkdir or permission error" sh -c "! grep -qiE 'mkdir|permission denied' '$work/run6.log'"
+check "nothing is created below it" test ! -e "$ro/sub"
+check "nothing is created in the home" test ! -e "$h4/.pgpass"
+grep -q "must be writable" "$work/run6.log" || cat "$work/run6.log"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
