@@ -1,5 +1,6 @@
 #include "db/Db.h"
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -192,6 +193,11 @@ void useLocalZone(const QString &zone)
 void Connection::close()
 {
     QSqlDatabase d = database();
+    // Kept statements are freed on the open session, once it is out of the
+    // aborted transaction that closing would end anyway.
+    if (!m_kept.isEmpty())
+        rollbackQuietly();
+    m_kept.clear();
     if (d.isOpen())
         d.close();
     m_inTransaction = false;
@@ -212,6 +218,20 @@ DbError Connection::failure(const DbError &e)
     m_lost = true;
     m_lostText = connectionLostText();
     return DbError(e.isConnectionLost() ? e.sqlState() : QStringLiteral("08006"), connectionLostText());
+}
+
+void Connection::keepIfAborted(const QSqlQuery &q)
+{
+    PGconn *pg = pgHandle(database());
+    if (!pg)
+        return;
+    // The driver reads a result row by row: the rest of a failed one is read
+    // here, so the session's state is known (the driver finds nothing left).
+    if (PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        while (PGresult *r = PQgetResult(pg))
+            PQclear(r);
+    if (PQtransactionStatus(pg) == PQTRANS_INERROR)
+        m_kept.push_back(q);
 }
 
 void Connection::reviveIfLost()
@@ -291,6 +311,7 @@ void Connection::commitTrans()
 {
     const bool had = m_inTransaction;
     m_inTransaction = false;
+    const auto freeKept = qScopeGuard([this] { m_kept.clear(); });
     // The transaction died with its session before it could be committed.
     if (m_lost)
         throw DbError(QStringLiteral("08003"), connectionLostText());
@@ -308,6 +329,7 @@ void Connection::commitTrans()
 void Connection::rollbackTrans()
 {
     m_inTransaction = false;
+    const auto freeKept = qScopeGuard([this] { m_kept.clear(); });
     // The server rolled back a transaction whose session it lost.
     if (m_lost)
         return;
@@ -532,8 +554,11 @@ void Query::runOnce(bool wantRows, int *affected)
                 q.bindValue(QLatin1Char(':') + p.name, p.value);
         ok = q.exec();
     }
-    if (!ok)
-        throw m_conn->failure(makeError(q.lastError()));
+    if (!ok) {
+        const DbError e = m_conn->failure(makeError(q.lastError()));
+        m_conn->keepIfAborted(q);
+        throw e;
+    }
     if (affected)
         *affected = q.numRowsAffected();
     if (wantRows && q.isSelect()) {

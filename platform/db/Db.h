@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -102,9 +103,13 @@ public:
     DbError failure(const DbError &e);
     // Opens a lost session again (see lost()). Throws DbError.
     void reviveIfLost();
+    // Keeps the failed statement `q` until its aborted transaction ends: the
+    // server refuses to free a statement before that (the driver would warn).
+    void keepIfAborted(const QSqlQuery &q);
 
 private:
     void execPlain(const QString &sql);
+    QVector<QSqlQuery> m_kept;  // see keepIfAborted()
     QString m_name;
     QString m_zone;
     QString m_service, m_user, m_password;

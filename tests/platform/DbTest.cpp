@@ -187,3 +187,103 @@ TEST_F(DatabaseLayer, IntegerArraysReadBackInOrder)
         EXPECT_EQ(db::intArrayValues(q.open().rows.value(0).value(0).toString()), c.values) << c.name;
     }
 }
+
+namespace {
+// Every Qt message (warnings of the SQL driver among them) while it lives.
+class QtMessages {
+public:
+    QtMessages() { m_previous = qInstallMessageHandler(&QtMessages::record); }
+    ~QtMessages() { qInstallMessageHandler(m_previous); }
+    static QStringList &seen()
+    {
+        static QStringList s;
+        return s;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext &, const QString &text) { seen() << text; }
+    QtMessageHandler m_previous = nullptr;
+};
+}  // namespace
+
+// A statement that failed inside a transaction is freed once the transaction
+// has ended, however it ends: no driver warning on standard error and no
+// statement left behind in the session.
+TEST_F(DatabaseLayer, FailedStatementIsFreedQuietlyWhenItsTransactionEnds)
+{
+    auto other = secondConnection();
+    other->beginTrans();
+    db::Query hold(*other);
+    hold.add(QStringLiteral("SELECT * FROM \"RIV2\".\"T_LAYER\" WHERE \"K\" = 1 FOR UPDATE"));
+    hold.open();
+
+    enum class End { Guard, Rollback, Commit, Close };
+    const struct {
+        const char *name;
+        const char *sql;  // fails with :K = 1
+        const char *state;
+        End end;
+        bool another;  // a second statement tried after the failure
+    } cases[] = {
+        {"refused lock, guard rolls back", "SELECT * FROM \"RIV2\".\"T_LAYER\" WHERE \"K\" = :K FOR UPDATE NOWAIT",
+         "55P03", End::Guard, false},
+        {"duplicate key, explicit rollback", "INSERT INTO \"RIV2\".\"T_LAYER\" (\"K\", \"V\") VALUES (:K, 'd')", "23505",
+         End::Rollback, false},
+        {"refused lock, statement after it, rollback",
+         "SELECT * FROM \"RIV2\".\"T_LAYER\" WHERE \"K\" = :K FOR UPDATE NOWAIT", "55P03", End::Rollback, true},
+        {"division by zero, commit ends it", "SELECT CAST(:K AS integer) / 0", "22012", End::Commit, false},
+        {"duplicate key, session closed", "INSERT INTO \"RIV2\".\"T_LAYER\" (\"K\", \"V\") VALUES (:K, 'd')", "23505",
+         End::Close, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Connection own(QStringLiteral("FAILING"));
+        own.open(service, QStringLiteral("postgres"), QString());
+        QtMessages::seen().clear();
+        {
+            QtMessages capture;
+            db::TransactionGuard tx(own);
+            db::Query q(own);
+            q.add(QStringLiteral("UPDATE \"RIV2\".\"T_LAYER\" SET \"V\" = :V WHERE \"K\" = 2"));
+            q.setStr(QStringLiteral("V"), QStringLiteral("x"));
+            q.execSql();
+            q.clear();
+            q.add(QString::fromLatin1(c.sql));
+            q.setInt(QStringLiteral("K"), 1);
+            try {
+                q.open();
+                ADD_FAILURE() << "no error";
+            } catch (const db::DbError &e) {
+                EXPECT_EQ(e.sqlState(), QString::fromLatin1(c.state));
+            }
+            if (c.another) {
+                q.clear();
+                q.add(QStringLiteral("SELECT \"V\" FROM \"RIV2\".\"T_LAYER\" WHERE \"K\" = :K"));
+                q.setInt(QStringLiteral("K"), 2);
+                EXPECT_THROW(q.open(), db::DbError);
+            }
+            switch (c.end) {
+            case End::Guard:
+                break;
+            case End::Rollback:
+                own.rollbackTrans();
+                break;
+            case End::Commit:
+                EXPECT_NO_THROW(own.commitTrans());
+                break;
+            case End::Close:
+                own.close();
+                break;
+            }
+        }
+        EXPECT_EQ(QtMessages::seen(), QStringList());
+        if (own.isOpen()) {
+            EXPECT_FALSE(own.inTransaction());
+            db::Query left(own);
+            left.add(QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_prepared_statements"));
+            EXPECT_EQ(left.open().rows.value(0).value(0).toInt(), 0);
+        }
+    }
+    other->rollbackTrans();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"V\" FROM \"RIV2\".\"T_LAYER\" WHERE \"K\" = 2")), QStringLiteral("b"));
+}
