@@ -328,8 +328,10 @@ bool TFrmFstMain::RunDatabaseUpdate()
             connection().execBatch(QStringLiteral("CREATE SCHEMA \"RIV2\"\n"
                                                   "  AUTHORIZATION postgres;\n"
                                                   "GRANT ALL ON SCHEMA \"RIV2\" TO postgres;"));
-        } catch (const db::DbError &) {
-            // The schema exists already.
+        } catch (const db::DbError &e) {
+            // Only an existing schema is expected; any other refusal stops the run.
+            if (e.sqlState() != QLatin1String("42P06"))
+                throw;
         }
 
         ADOQ->clear();

@@ -124,3 +124,21 @@ TEST(UpdateChain, BlankSourceAndNoAtConfirmationDoNothing)
         EXPECT_TRUE(ui.saw(QStringLiteral("データベースに接続できません。\r\nデータソースを確認してください。")));
     }
 }
+
+// Only an existing schema lets the run go on; any other refusal of CREATE
+// SCHEMA stops it with the server's own text and nothing created.
+TEST(UpdateChain, SchemaRefusedForAnotherReasonStopsTheRun)
+{
+    const QString svc = PgHarness::instance().emptyDatabase();
+    PgHarness::instance().psql(svc, QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(svc));
+    UiScript ui;
+    Window w(svc);
+    w.form.bbtnUpdateClick();
+    EXPECT_FALSE(ui.saw(QStringLiteral("正常に終了しました。")));
+    ASSERT_EQ(ui.messages.size(), 2) << ui.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.messages[1].text.contains(QStringLiteral("cannot execute CREATE SCHEMA in a read-only transaction")))
+        << ui.messages[1].text.toStdString();
+    EXPECT_EQ(w.progress, (QStringList{QStringLiteral("スキーマ存在チェック中"), QStringLiteral("スキーマ作成中")}));
+    EXPECT_TRUE(w.form.bbtnClose->isEnabled());
+    EXPECT_EQ(count(w.dm.ADOCPOST, QStringLiteral("SELECT COUNT(*) FROM pg_namespace WHERE nspname = 'RIV2'")), 0);
+}
