@@ -34,6 +34,14 @@ public:
     int port() const { return m_port; }
     void stop();
 
+    // A test binary started with this flag and a cluster folder is that
+    // cluster's watchdog (see watchdog()); main() hands it over.
+    static constexpr const char *kWatchdogFlag = "--riv2-pg-watchdog";
+    // Waits until the binary that started the watchdog has ended, then stops
+    // and removes its cluster if that binary could not (it crashed or was
+    // killed). Returns the process's exit code.
+    static int watchdog(const QString &dir);
+
 private:
     PgHarness();
     void start();

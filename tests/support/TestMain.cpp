@@ -1,5 +1,6 @@
 // Entry point of every test binary: headless Qt, Japan's time zone while the
-// server runs in UTC, and a private settings folder.
+// server runs in UTC, and a private settings folder; or the watchdog of the
+// binary's database cluster.
 
 #include "PgHarness.h"
 #include "TestScreen.h"
@@ -13,6 +14,10 @@
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && qstrcmp(argv[1], testsupport::PgHarness::kWatchdogFlag) == 0) {
+        QCoreApplication app(argc, argv);
+        return testsupport::PgHarness::watchdog(QString::fromLocal8Bit(argv[2]));
+    }
     qputenv("TZ", "Asia/Tokyo");
     tzset();
     QTemporaryDir config;
