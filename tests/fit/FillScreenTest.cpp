@@ -60,22 +60,7 @@ const MaximisedCase kCases[] = {
      nullptr, nullptr},
 };
 
-class FillScreenTest : public testsupport::CoreDbTest {
-protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        ui = std::make_unique<UiScript>();
-        seedScreens(conn());
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        dmMAIN->ADOCPOST.rollbackQuietly();
-        CoreDbTest::TearDown();
-    }
-    std::unique_ptr<UiScript> ui;
-};
+class FillScreenTest : public ScreenDbTest {};
 
 void settle()
 {

@@ -2,6 +2,7 @@
 
 #include "Seed.h"
 #include "FrmFstMainU.h"
+#include "Fonts.h"
 #include "print/PreviewWindow.h"
 
 #include <QApplication>
@@ -59,6 +60,21 @@ void seedScreens(db::Connection &c)
     testsupport::Stay s(1, 1001, QStringLiteral("2026-12-11 10:00"));
     s.chain(1).at(1, 301);
     testsupport::insertStay(c, s);
+}
+
+void ScreenDbTest::SetUp()
+{
+    CoreDbTest::SetUp();
+    fonts::installSubstitutions();
+    ui = std::make_unique<UiScript>();
+    seedScreens(conn());
+}
+
+void ScreenDbTest::TearDown()
+{
+    ui.reset();
+    dmMAIN->ADOCPOST.rollbackQuietly();
+    CoreDbTest::TearDown();
 }
 
 }  // namespace fittest

@@ -2,7 +2,9 @@
 // The table of every screen of the program for the fit test: how each is
 // opened offscreen, and the rows they show.
 
+#include "CoreDbTest.h"
 #include "db/Db.h"
+#include "ui/Ui.h"
 
 #include <QWidget>
 #include <functional>
@@ -45,5 +47,14 @@ std::unique_ptr<QWidget> shown()
 
 // Wards, rooms, a department, a patient and a stay, so the screens open on rows.
 void seedScreens(db::Connection &c);
+
+// A fresh database with those rows, the IPA faces and the message seam; the
+// screens' own transaction is rolled back after each test.
+class ScreenDbTest : public testsupport::CoreDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<UiScript> ui;
+};
 
 }  // namespace fittest

@@ -362,23 +362,7 @@ QList<std::function<void()>> pageSwitches(QWidget *window)
 
 // ------------------------------------------------------------ the fixture
 
-class ScreenFitTest : public testsupport::CoreDbTest, public ::testing::WithParamInterface<ScreenCase> {
-protected:
-    void SetUp() override
-    {
-        CoreDbTest::SetUp();
-        fonts::installSubstitutions();
-        ui = std::make_unique<UiScript>();
-        seedScreens(conn());
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        dmMAIN->ADOCPOST.rollbackQuietly();
-        CoreDbTest::TearDown();
-    }
-    std::unique_ptr<UiScript> ui;
-};
+class ScreenFitTest : public ScreenDbTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 }  // namespace
 
