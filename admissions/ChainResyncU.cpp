@@ -9,11 +9,6 @@
 
 namespace {
 
-QString col(QChar group, int n)
-{
-    return QStringLiteral("%1%2").arg(group).arg(n, 2, 10, QLatin1Char('0'));
-}
-
 struct Sums {
     int A = 0, B = 0, C = 0, X = 0;  // X: B06 + B07
     int total() const { return A + B + C; }
@@ -112,24 +107,7 @@ void Resync::loadEvaluations()
     q.setStr(QStringLiteral("LIST"), numbers.join(QLatin1Char(',')));
     const db::Dataset &d = q.open();
     for (int row = 0; row < d.recordCount(); ++row) {
-        auto v = [&](const QString &n) { return d.value(row, n); };
-        TINPDT r;
-        r.INPKNO = v(QStringLiteral("INPKNO")).toInt();
-        r.NTKNO = v(QStringLiteral("NTKNO")).toInt();
-        r.NKBN = 1;
-        r.BKSYU = v(QStringLiteral("BKSYU")).toInt();
-        r.ACTKBN = v(QStringLiteral("ACTKBN")).toInt();
-        r.NDTM = v(QStringLiteral("NDTM")).toDateTime();
-        r.SHOCD = v(QStringLiteral("SHOCD")).toInt();
-        r.GAI = v(QStringLiteral("GAI")).toInt();
-        for (int i = 0; i < 15; ++i)
-            r.A[i] = v(col(QLatin1Char('A'), i + 1)).toInt();
-        for (int i = 0; i < 13; ++i)
-            r.B[i] = v(col(QLatin1Char('B'), i + 1)).toInt();
-        for (int i = 0; i < 9; ++i)
-            r.C[i] = v(col(QLatin1Char('C'), i + 1)).toInt();
-        r.INSDTM = v(QStringLiteral("INSDTM")).toDateTime();
-        r.INSUSERID = v(QStringLiteral("INSUSERID")).toString();
+        TINPDT r = EvaluationRowOf(d, row);
         inp.push_back(r);
     }
     q.close();

@@ -160,27 +160,7 @@ void Reassigner::loadEvaluations()
     q->open();
     const db::Dataset &d = q->data();
     for (int row = 0; row < d.recordCount(); ++row) {
-        auto v = [&](const QString &n) { return d.value(row, n); };
-        TINPDT r;
-        r.INPKNO = v(QStringLiteral("INPKNO")).toInt();
-        r.NTKNO = v(QStringLiteral("NTKNO")).toInt();
-        r.NKBN = 1;
-        r.BKSYU = v(QStringLiteral("BKSYU")).toInt();
-        r.ACTKBN = v(QStringLiteral("ACTKBN")).toInt();
-        r.NDTM = v(QStringLiteral("NDTM")).toDateTime();
-        r.SHOCD = v(QStringLiteral("SHOCD")).toInt();
-        r.GAI = v(QStringLiteral("GAI")).toInt();
-        for (int i = 0; i < 15; ++i)
-            r.A[i] = v(col(QLatin1Char('A'), i + 1)).toInt();
-        for (int i = 0; i < 13; ++i)
-            r.B[i] = v(col(QLatin1Char('B'), i + 1)).toInt();
-        for (int i = 0; i < 9; ++i)
-            r.C[i] = v(col(QLatin1Char('C'), i + 1)).toInt();
-        for (int i = 0; i < 13; ++i)
-            r.U[i] = v(col(QLatin1Char('U'), i + 1)).toInt();
-        r.INSDTM = v(QStringLiteral("INSDTM")).toDateTime();
-        r.INSUSERID = v(QStringLiteral("INSUSERID")).toString();
-        r.EFKFLG = v(QStringLiteral("EFKFLG")).toInt();
+        TINPDT r = EvaluationRowOf(d, row);
 
         if (r.GAI == 1) {
             // A placeholder on a transfer-in day belongs to the incoming stretch.
@@ -506,6 +486,34 @@ QString Reassigner::run()
 }
 
 }  // namespace
+
+TINPDT EvaluationRowOf(const db::Dataset &d, int row)
+{
+    auto v = [&](const QString &n) { return d.value(row, n); };
+    TINPDT r;
+    r.INPKNO = v(QStringLiteral("INPKNO")).toInt();
+    r.NTKNO = v(QStringLiteral("NTKNO")).toInt();
+    r.NKBN = 1;
+    r.BKSYU = v(QStringLiteral("BKSYU")).toInt();
+    r.ACTKBN = v(QStringLiteral("ACTKBN")).toInt();
+    r.NDTM = v(QStringLiteral("NDTM")).toDateTime();
+    r.SHOCD = v(QStringLiteral("SHOCD")).toInt();
+    r.GAI = v(QStringLiteral("GAI")).toInt();
+    for (int i = 0; i < 15; ++i)
+        r.A[i] = v(col(QLatin1Char('A'), i + 1)).toInt();
+    for (int i = 0; i < 13; ++i)
+        r.B[i] = v(col(QLatin1Char('B'), i + 1)).toInt();
+    for (int i = 0; i < 9; ++i)
+        r.C[i] = v(col(QLatin1Char('C'), i + 1)).toInt();
+    if (d.hasField(QStringLiteral("U01")))
+        for (int i = 0; i < 13; ++i)
+            r.U[i] = v(col(QLatin1Char('U'), i + 1)).toInt();
+    r.INSDTM = v(QStringLiteral("INSDTM")).toDateTime();
+    r.INSUSERID = v(QStringLiteral("INSUSERID")).toString();
+    if (d.hasField(QStringLiteral("EFKFLG")))
+        r.EFKFLG = v(QStringLiteral("EFKFLG")).toInt();
+    return r;
+}
 
 QStringList CurrentA06SubItemJoin(const QString &evalAlias, const QString &alias)
 {

@@ -38,6 +38,14 @@ struct TINPDT {
     bool TIMECNG = false;
 };
 
+namespace db {
+class Dataset;
+}
+
+// Row `row` of a read of current evaluations: the fields every stay
+// repair needs (U items and EFKFLG only where the read has them).
+TINPDT EvaluationRowOf(const db::Dataset &d, int row);
+
 // Brings the chain `NNTKNO` back into order. Returns "ERROR" when a write
 // failed or an evaluation lies in no stretch (the caller then rolls back);
 // otherwise one line per changed or deleted evaluation, each ended by CR LF.
