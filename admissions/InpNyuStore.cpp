@@ -215,15 +215,8 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
         // 14: the row again, compared with the loaded copy, and its evaluations.
         if (correction) {
             try {
-                switch (LockAndCompare(q, s.FintKNO, 0, s.FNTDATA_Moto)) {
-                case TCompare::Deleted:
-                    return stay::Refuse(kCaption, stay::kMsgDeleted, TField::None, true);
-                case TCompare::Changed:
-                    return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
-                case TCompare::Same:
-                    break;
-                }
-                LockStretchEvaluationRows(q, s.FintKNO);
+                if (auto refused = stay::LockUnchanged(q, kCaption, s.FintKNO, 0, s.FNTDATA_Moto))
+                    return *refused;
             } catch (const db::DbError &e) {
                 return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
             }

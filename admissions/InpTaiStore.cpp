@@ -112,15 +112,8 @@ TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
     // The row and its evaluations are locked before any evaluation is
     // asked about or moved, so nothing waits on another workstation.
     try {
-        switch (LockAndCompare(q, s.FintNTKNO, 0, s.FNTDATA_Moto)) {
-        case TCompare::Deleted:
-            return stay::Refuse(kCaption, stay::kMsgDeleted, TField::None, true);
-        case TCompare::Changed:
-            return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
-        case TCompare::Same:
-            break;
-        }
-        LockStretchEvaluationRows(q, s.FintNTKNO);
+        if (auto refused = stay::LockUnchanged(q, kCaption, s.FintNTKNO, 0, s.FNTDATA_Moto))
+            return *refused;
     } catch (const db::DbError &e) {
         return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
     }

@@ -15,6 +15,8 @@ const QString kMsgSourceClosed =
 
 namespace {
 
+const QString kMsgArrivalDeleted = QStringLiteral("この転入情報は他で削除されました。更新できません。");
+
 db::Connection &conn() { return dmMAIN->ADOCPOST; }
 
 QString stamp14(const QDateTime &t)
@@ -174,27 +176,13 @@ TCheck ValidateAndLockTransfer(TTenState &s, const TTenInput &in)
     conn().beginTrans();
     db::Query q(conn());
     try {
-        switch (LockAndCompare(q, s.FintMNTKNO, 0, s.FNTDATA_Moto)) {
-        case TCompare::Deleted:
-            return stay::Refuse(kCaption, stay::kMsgDeleted, TField::None, true);
-        case TCompare::Changed:
-            return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
-        case TCompare::Same:
-            break;
-        }
-        LockStretchEvaluationRows(q, s.FintMNTKNO);
+        if (auto refused = stay::LockUnchanged(q, kCaption, s.FintMNTKNO, 0, s.FNTDATA_Moto))
+            return *refused;
         if (correction) {
             if (!s.sakiLoaded)
-                return stay::Refuse(kCaption, QStringLiteral("この転入情報は他で削除されました。更新できません。"), TField::None, true);
-            switch (LockAndCompare(q, s.FintSNTKNO, s.FintSRNO, s.FNTDATA_Saki)) {
-            case TCompare::Deleted:
-                return stay::Refuse(kCaption, QStringLiteral("この転入情報は他で削除されました。更新できません。"), TField::None, true);
-            case TCompare::Changed:
-                return stay::Refuse(kCaption, stay::kMsgChanged, TField::None, true);
-            case TCompare::Same:
-                break;
-            }
-            LockStretchEvaluationRows(q, s.FintSNTKNO);
+                return stay::Refuse(kCaption, kMsgArrivalDeleted, TField::None, true);
+            if (auto refused = stay::LockUnchanged(q, kCaption, s.FintSNTKNO, s.FintSRNO, s.FNTDATA_Saki, kMsgArrivalDeleted))
+                return *refused;
         }
     } catch (const db::DbError &e) {
         return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);

@@ -116,6 +116,21 @@ TCheck RefuseLocked(const db::DbError &e, const QString &caption, const QString 
     return Refuse(caption, lockMsg, TField::None, disable);
 }
 
+std::optional<TCheck> LockUnchanged(db::Query &q, const QString &caption, int NTKNO, int rno,
+                                    const TrecNTDATA &loaded, const QString &deletedMsg)
+{
+    switch (LockAndCompare(q, NTKNO, rno, loaded)) {
+    case TCompare::Deleted:
+        return Refuse(caption, deletedMsg, TField::None, true);
+    case TCompare::Changed:
+        return Refuse(caption, kMsgChanged, TField::None, true);
+    case TCompare::Same:
+        break;
+    }
+    LockStretchEvaluationRows(q, NTKNO);
+    return std::nullopt;
+}
+
 bool ReadMethodTwo()
 {
     db::Query q(conn());

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace stay {
 
@@ -30,6 +31,13 @@ TCheck Refuse(const QString &caption, const QString &msg, TField f, bool disable
 // ("登録に失敗しました。" and why) with the dialog left as it was, so the same
 // entry can be saved again once the server is back.
 TCheck RefuseLocked(const db::DbError &e, const QString &caption, const QString &lockMsg, bool disable = false);
+
+// Locks the stretch row (`NTKNO`, `rno`) and its evaluations, refusing with
+// `deletedMsg` or kMsgChanged (register disabled) when another workstation
+// deleted or changed the row since `loaded` was read. A lock that fails
+// raises db::DbError.
+std::optional<TCheck> LockUnchanged(db::Query &q, const QString &caption, int NTKNO, int rno,
+                                    const TrecNTDATA &loaded, const QString &deletedMsg = kMsgDeleted);
 
 struct TDeptItem {
     int KACD = 0;
