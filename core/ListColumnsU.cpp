@@ -2,6 +2,7 @@
 
 #include "widgets/FitText.h"
 
+#include <QDateTime>
 #include <QHash>
 
 namespace {
@@ -9,6 +10,38 @@ namespace {
 // Patient numbers and the masters' codes are whole numbers of up to nine
 // digits, as their number boxes accept them.
 const QVariant kNumber = QVariant(qlonglong(999999999));
+
+// A date and time whose text is as wide as any (digits are equally wide).
+QDateTime LongestDateTime()
+{
+    return QDateTime(QDate(2026, 12, 28), QTime(23, 59));
+}
+
+// A patient's name or reading, and a ward's, room's or department's name,
+// as long as their masters accept them.
+QString LongestPatientName()
+{
+    return fit::fullWidth(50);
+}
+
+QString LongestPlaceName()
+{
+    return fit::fullWidth(25);
+}
+
+QString LongestDepartmentName()
+{
+    return fit::fullWidth(24);
+}
+
+// The evaluation kinds' labels, the widest not known before the font.
+QVariantList KindLabels()
+{
+    QVariantList l;
+    for (const char *k : {"一般", "HCU", "ICU", "ケア", "回復", "療養", "療届"})
+        l << QString::fromUtf8(k);
+    return l;
+}
 
 enum class Kind { Time, Label, Grows };
 
@@ -43,34 +76,6 @@ const QHash<QString, Form> &forms()
 }
 
 }  // namespace
-
-QDateTime LongestDateTime()
-{
-    return QDateTime(QDate(2026, 12, 28), QTime(23, 59));
-}
-
-QString LongestPatientName()
-{
-    return fit::fullWidth(50);
-}
-
-QString LongestPlaceName()
-{
-    return fit::fullWidth(25);
-}
-
-QString LongestDepartmentName()
-{
-    return fit::fullWidth(24);
-}
-
-QVariantList KindLabels()
-{
-    QVariantList l;
-    for (const char *k : {"一般", "HCU", "ICU", "ケア", "回復", "療養", "療届"})
-        l << QString::fromUtf8(k);
-    return l;
-}
 
 QList<TGridColumn> WithColumnForms(QList<TGridColumn> cols)
 {

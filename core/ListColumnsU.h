@@ -7,18 +7,6 @@
 
 #include "widgets/DBGridEx.h"
 
-#include <QDateTime>
-
-// A date and time whose text is as wide as any (digits are equally wide).
-QDateTime LongestDateTime();
-// The longest form of a patient's name or reading, and of a ward's, room's
-// or department's name, as their masters accept them.
-QString LongestPatientName();
-QString LongestPlaceName();
-QString LongestDepartmentName();
-// The evaluation kinds' labels (一般, HCU, ICU …) as a column's candidates.
-QVariantList KindLabels();
-
 // `cols` with the longest form of every column whose field is one of those;
 // a column that already has one keeps it.
 QList<TGridColumn> WithColumnForms(QList<TGridColumn> cols);

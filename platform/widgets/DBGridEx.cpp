@@ -1,5 +1,7 @@
 #include "widgets/DBGridEx.h"
 
+#include "widgets/FitText.h"
+
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -91,16 +93,11 @@ QVariant TDatasetModel::longestValue(int column, const QFontMetrics &fm) const
     const QVariant &l = m_cols[column].longest;
     if (l.metaType().id() != QMetaType::QVariantList)
         return l;
-    QVariant best;
-    int w = -1;
-    for (const QVariant &v : l.toList()) {
-        const int tw = fm.horizontalAdvance(displayText(column, v));
-        if (tw > w) {
-            w = tw;
-            best = v;
-        }
-    }
-    return best;
+    const QVariantList values = l.toList();
+    QStringList texts;
+    for (const QVariant &v : values)
+        texts << displayText(column, v);
+    return values.value(int(texts.indexOf(fit::widest(fm, texts))));
 }
 
 QVariant TDatasetModel::headerData(int section, Qt::Orientation o, int role) const
@@ -265,11 +262,6 @@ int TDBGridEx::widthToShow(const QStringList &cellTexts, const QString &title) c
     return int(std::ceil(w)) + 1;  // the grid line
 }
 
-int TDBGridEx::minimumColumnWidth(int column) const
-{
-    return column >= 0 && column < m_minWidths.size() ? m_minWidths[column] : 0;
-}
-
 void TDBGridEx::fitColumns()
 {
     const QList<TGridColumn> &cols = m_model->columns();
@@ -281,21 +273,11 @@ void TDBGridEx::fitColumns()
         if (!c.longest.isValid())
             continue;
         QStringList texts;
-        const int field = ds.fieldIndex(c.fieldName);
         if (!c.growToData) {
             texts << m_model->displayText(i, m_model->longestValue(i, fm));
-        } else if (field >= 0) {
-            QString widest;
-            int w = -1;
-            for (const QVector<QVariant> &row : ds.rows) {
-                const QString t = m_model->displayText(i, row.value(field));
-                const int tw = fm.horizontalAdvance(t);
-                if (tw > w) {
-                    w = tw;
-                    widest = t;
-                }
-            }
-            texts << widest;
+        } else if (const int field = ds.fieldIndex(c.fieldName); field >= 0) {
+            for (const QVector<QVariant> &row : ds.rows)
+                texts << m_model->displayText(i, row.value(field));
         }
         m_minWidths[i] = widthToShow(texts, c.title);
         if (!isColumnHidden(i) && columnWidth(i) < m_minWidths[i])

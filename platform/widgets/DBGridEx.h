@@ -110,9 +110,6 @@ public:
     // Width a column needs so that each of `cellTexts` (at the grid's font)
     // and `title` (at the header's font) show whole.
     int widthToShow(const QStringList &cellTexts, const QString &title) const;
-    // The narrowest width of `column` by its longest form (0: none); no
-    // width set later goes below it.
-    int minimumColumnWidth(int column) const;
 
 Q_SIGNALS:
     void titleClicked(int column, const QString &fieldName);

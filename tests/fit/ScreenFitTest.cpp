@@ -6,6 +6,8 @@
 
 #include "FitScreens.h"
 
+#include "ListColumnsU.h"
+
 #include "CoreDbTest.h"
 #include "Fonts.h"
 #include "Seed.h"
@@ -431,6 +433,16 @@ TEST_P(ScreenFitTest, LongestFormsShowWhole)
     std::unique_ptr<QWidget> window = sc.open();
     ASSERT_TRUE(window) << sc.name;
     settle();
+    // A grid whose screen left out the known forms of its fields would not
+    // be measured below.
+    for (TDBGridEx *g : window->findChildren<TDBGridEx *>()) {
+        const QList<TGridColumn> cols = g->gridModel()->columns();
+        const QList<TGridColumn> known = WithColumnForms(cols);
+        for (int c = 0; c < cols.size(); ++c)
+            EXPECT_EQ(cols[c].longest.isValid(), known[c].longest.isValid())
+                << sc.name << " " << nameOf(g, window.get()).toStdString() << "[" << cols[c].fieldName.toStdString()
+                << "] lacks the longest form of its field";
+    }
     for (const auto &page : pageSwitches(window.get())) {
         page();
         settle();
