@@ -7,6 +7,7 @@
 #include "ui/Ui.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QRegularExpression>
 
 QMap<int, int> ReadMenuRights(db::Query &q)
@@ -70,6 +71,13 @@ bool MenuScreenAllowed(QWidget *owner, const QString &name)
 {
     bool read;
     return readRight(owner, name, read);
+}
+
+void FollowMenuRight(QWidget *owner, const QString &name, const QList<QPushButton *> &links)
+{
+    const bool allowed = MenuScreenAllowed(owner, name);
+    for (QPushButton *b : links)
+        b->setEnabled(allowed);
 }
 
 bool MenuLinkAllowed(QWidget *owner, QAbstractButton *link, const QString &name)

@@ -8,11 +8,13 @@
 //   bbtnOpt1..3      option switch: M_SYSTEM code 1000, 2000, 3000 with
 //                    NUM1 = 1.
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <optional>
 
 class QAbstractButton;
+class QPushButton;
 class QWidget;
 
 namespace db {
@@ -34,6 +36,11 @@ bool MayOpenMenuScreen(const QString &name);
 // The same for a screen that offers its links: a failed read is reported
 // under `owner` and admits nothing.
 bool MenuScreenAllowed(QWidget *owner, const QString &name);
+
+// The links of a sub-menu `owner` whose screens follow main-menu button
+// `name`: enabled as far as the right or switch admits the user, read now (a
+// failed read is reported and leaves them closed).
+void FollowMenuRight(QWidget *owner, const QString &name, const QList<QPushButton *> &links);
 
 // A link on `owner` to the screen of main-menu button `name` was used: true
 // when the screen may open. A disabled link does nothing; a refusal disables

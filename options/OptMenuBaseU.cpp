@@ -41,9 +41,11 @@ void TFrmOptMenuBase::showEvent(QShowEvent *e)
 {
     TFrmOBase::showEvent(e);
     // Each show reads the switch again; another workstation may have changed it.
-    const bool allowed = MenuScreenAllowed(this, m_menuButton);
+    QList<QPushButton *> links;
     for (auto it = m_openers.cbegin(); it != m_openers.cend(); ++it)
-        it.key()->setEnabled(allowed && bool(it.value()));
+        if (it.value())
+            links << it.key();
+    FollowMenuRight(this, m_menuButton, links);
 }
 
 void TFrmOptMenuBase::OpenScreen(QPushButton *b)

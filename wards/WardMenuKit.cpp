@@ -33,7 +33,7 @@ QPushButton *TFrmWardMenu::addButton(const char *name, const QString &caption, c
     m_box->addWidget(b);
     m_buttons.insert(QString::fromLatin1(name), b);
     if (open) {
-        m_open.insert(b, open);
+        m_links << b;
         connect(b, &QPushButton::clicked, this, [this, b, open] {
             if (MenuLinkAllowed(this, b, m_menuButton))
                 run(open);
@@ -47,9 +47,7 @@ void TFrmWardMenu::showEvent(QShowEvent *e)
 {
     TFrmOBase::showEvent(e);
     // Each show reads the right again: the user may have changed meanwhile.
-    const bool allowed = MenuScreenAllowed(this, m_menuButton);
-    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it)
-        it.key()->setEnabled(allowed);
+    FollowMenuRight(this, m_menuButton, m_links);
 }
 
 void TFrmWardMenu::run(const std::function<void()> &f)

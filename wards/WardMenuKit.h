@@ -46,5 +46,5 @@ private:
     QVBoxLayout *m_box;
     QString m_menuButton;
     QHash<QString, QPushButton *> m_buttons;
-    QHash<QPushButton *, std::function<void()>> m_open;
+    QList<QPushButton *> m_links;  // the buttons that open a screen
 };
