@@ -5,7 +5,6 @@
 #include "TextFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <climits>
 #include <QSet>
 #include <QStringDecoder>
@@ -183,10 +182,7 @@ QStringList ReadEFLines(const QString &path, const QString &label)
         if (dec.hasError())
             fail(label, 1, QStringLiteral("文字コードが正しくありません。"));
         textfile::dropByteOrderMarks(text);
-        lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
+        return textfile::splitLines(text);
     }
     const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
     if (utf8)
