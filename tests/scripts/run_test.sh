@@ -3,7 +3,8 @@
 # the data-source keys of the settings file, a second home on the same
 # machine reaches the database through the existing cluster, a start with
 # nothing to do is quiet, and a failing database step or a cluster folder its
-# owner cannot write stops it with a message.
+# owner cannot write stops it with a message, the latter before installing or
+# building anything.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -111,12 +112,20 @@ if [ "$(id -u)" -eq 0 ]; then owner=postgres; else owner="$(id -un)"; chmod 555 
 data="$ro/sub/data"
 h4="$work/home4"
 mkdir -p "$h4"
-if run "$h4" "$work/run6.log"; then bad "an unwritable cluster folder stops"; else ok "an unwritable cluster folder stops"; fi
+# Said before any package or build step: those tools are stand-ins that leave a mark.
+stubs="$work/stubs"
+mkdir -p "$stubs"
+for tool in dpkg-query apt-get cmake ninja; do
+  printf '#!/bin/sh\ntouch "%s/built"\nexit 1\n' "$work" >"$stubs/$tool"
+  chmod 755 "$stubs/$tool"
+done
+if run "$h4" "$work/run6.log" PATH="$stubs:$PATH"; then bad "an unwritable cluster folder stops"; else ok "an unwritable cluster folder stops"; fi
 check "the failure names the folder and who must write it" \
   grep -qF "$ro must be writable by the user $owner" "$work/run6.log"
 check "no raw mkdir or permission error" sh -c "! grep -qiE 'mkdir|permission denied' '$work/run6.log'"
 check "nothing is created below it" test ! -e "$ro/sub"
 check "nothing is created in the home" test ! -e "$h4/.pgpass"
+check "nothing is installed or built first" test ! -e "$work/built"
 grep -q "must be writable" "$work/run6.log" || cat "$work/run6.log"
 
 echo "$passed passed, $failed failed"
