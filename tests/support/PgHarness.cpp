@@ -1,57 +1,29 @@
 #include "PgHarness.h"
 
 #include "FrmFstMainU.h"
+#include "PgCluster.h"
 #include "ui/Ui.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTcpServer>
-#include <QTemporaryDir>
-#include <QThread>
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
 namespace testsupport {
 
+using namespace cluster;
+
 namespace {
-
-const char *kBin = "/usr/lib/postgresql/15/bin/";
-
-bool runningAsRoot() { return geteuid() == 0; }
-
-// Runs a PostgreSQL tool, as the postgres system user when we are root
-// (the server refuses to run as root).
-void runTool(const QString &tool, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    const QString exe = QString::fromLatin1(kBin) + tool;
-    if (runningAsRoot()) {
-        QStringList a{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), exe};
-        a << args;
-        p.start(QStringLiteral("runuser"), a);
-    } else {
-        p.start(exe, args);
-    }
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error((tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAll()))
-                                     .toStdString());
-}
 
 int freePort()
 {
@@ -63,72 +35,6 @@ int freePort()
 
 void stopAtExit() { PgHarness::instance().stop(); }
 
-// Each cluster folder names the process that owns it, so that a cluster left
-// behind by a binary that crashed can be told from one still in use: process
-// id, its start time (ids are reused) and its process-id namespace.
-const char *kOwnerFile = "/owner";
-
-QByteArray pidNamespace()
-{
-    char buf[128];
-    const ssize_t n = readlink("/proc/self/ns/pid", buf, sizeof buf);
-    return n > 0 ? QByteArray(buf, n) : QByteArray("-");
-}
-
-// Start time of a live process in clock ticks since boot; empty when it has
-// ended (a zombie has ended too).
-QByteArray processStart(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray stat = f.readAll();
-    const qsizetype paren = stat.lastIndexOf(')');
-    if (paren < 0)
-        return QByteArray();
-    // From the state (third field) on: the start time is the 22nd field.
-    const QList<QByteArray> fields = stat.mid(paren + 2).split(' ');
-    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X")
-        return QByteArray();
-    return fields[19];
-}
-
-void writeOwner(const QString &dir)
-{
-    QSaveFile f(dir + QLatin1String(kOwnerFile));
-    const qint64 pid = getpid();
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(QByteArray::number(pid) + ' ' + processStart(pid) + ' ' + pidNamespace() + '\n') < 0 || !f.commit())
-        throw std::runtime_error("cannot write the cluster's owner");
-}
-
-enum class Owner { Unknown, Alive, Gone };
-
-// Unknown: no owner named (a folder being made, or by an older harness) or
-// one of another namespace; such folders are never touched.
-Owner ownerOf(const QString &dir)
-{
-    QFile f(dir + QLatin1String(kOwnerFile));
-    if (!f.open(QIODevice::ReadOnly))
-        return Owner::Unknown;
-    const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
-    bool ok = false;
-    const qint64 pid = parts.value(0).toLongLong(&ok);
-    if (parts.size() != 3 || !ok || pid <= 0 || parts[1].isEmpty() || parts[2] != pidNamespace())
-        return Owner::Unknown;
-    return processStart(pid) == parts[1] ? Owner::Alive : Owner::Gone;
-}
-
-void removeCluster(const QString &dir)
-{
-    try {
-        runTool(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dir + QStringLiteral("/data"), QStringLiteral("-m"),
-                                           QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
-    } catch (...) {
-    }
-    QDir(dir).removeRecursively();
-}
-
 // Clusters of test binaries that crashed or were killed before their
 // watchdog could act (it was killed with them).
 void removeOrphans()
@@ -139,11 +45,21 @@ void removeOrphans()
             removeCluster(tmp.filePath(name));
 }
 
-// Starts this binary again as the watchdog of `dir`, in a session of its own
-// (a signal to our process group leaves it running) and reading a pipe only
-// this process writes to: the pipe ends when this process does, however.
+// Starts the watchdog of `dir`, in a session of its own (a signal to our
+// process group leaves it running) and reading a pipe only this process
+// writes to: the pipe ends when this process does, however.
 void spawnWatchdog(const QString &dir)
 {
+    QByteArray exe = PgHarness::watchdogProgram().toLocal8Bit();
+    QByteArray folder = dir.toLocal8Bit();
+    char *argv[] = {exe.data(), folder.data(), nullptr};
+    QByteArray marker = QByteArray(kWatchdogVar) + '=' + folder;
+    std::vector<char *> env{marker.data()};
+    for (char **e = environ; *e; ++e)
+        if (qstrncmp(*e, marker.constData(), qstrlen(kWatchdogVar) + 1) != 0)
+            env.push_back(*e);
+    env.push_back(nullptr);
+
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
@@ -156,44 +72,21 @@ void spawnWatchdog(const QString &dir)
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    QByteArray exe("/proc/self/exe");
-    QByteArray flag(PgHarness::kWatchdogFlag);
-    QByteArray folder = dir.toLocal8Bit();
-    char *argv[] = {exe.data(), flag.data(), folder.data(), nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, exe.constData(), &fa, &attr, argv, environ);
+    const int rc = posix_spawn(&pid, exe.constData(), &fa, &attr, argv, env.data());
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
     close(fds[0]);
     if (rc != 0) {
         close(fds[1]);
-        throw std::runtime_error("cannot start the cluster's watchdog");
+        throw std::runtime_error("cannot start the cluster's watchdog " + exe.toStdString());
     }
     // fds[1] stays open until this process ends.
 }
 
 }  // namespace
 
-int PgHarness::watchdog(const QString &dir)
-{
-    char buf[64];
-    for (;;) {
-        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
-        if (n == 0 || (n < 0 && errno != EINTR))
-            break;
-    }
-    // The pipe closes while the owner is still ending.
-    const QDeadlineTimer deadline(30000);
-    Owner owner = ownerOf(dir);
-    while (owner == Owner::Alive && !deadline.hasExpired()) {
-        QThread::msleep(20);
-        owner = ownerOf(dir);
-    }
-    // A binary that ended normally has removed its folder already.
-    if (owner == Owner::Gone)
-        removeCluster(dir);
-    return 0;
-}
+QString PgHarness::watchdogProgram() { return QStringLiteral(RIV2_PG_WATCHDOG_PROGRAM); }
 
 PgHarness &PgHarness::instance()
 {
@@ -207,6 +100,9 @@ void PgHarness::start()
 {
     if (m_started)
         return;
+    // A watchdog (or anything it runs) starting clusters would multiply.
+    if (qEnvironmentVariableIsSet(kWatchdogVar))
+        throw std::runtime_error("a cluster's watchdog starts no cluster");
     removeOrphans();
     QByteArray tmpl = QDir::tempPath().toLocal8Bit() + "/riv2-pg-XXXXXX";
     if (!mkdtemp(tmpl.data()))

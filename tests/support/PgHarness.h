@@ -34,13 +34,12 @@ public:
     int port() const { return m_port; }
     void stop();
 
-    // A test binary started with this flag and a cluster folder is that
-    // cluster's watchdog (see watchdog()); main() hands it over.
-    static constexpr const char *kWatchdogFlag = "--riv2-pg-watchdog";
-    // Waits until the binary that started the watchdog has ended, then stops
-    // and removes its cluster if that binary could not (it crashed or was
-    // killed). Returns the process's exit code.
-    static int watchdog(const QString &dir);
+    // The program started, with the cluster's folder as its one argument, as
+    // the watchdog of the cluster: once the process that started the cluster
+    // has ended, it stops and removes the cluster if that process could not
+    // (it crashed or was killed). Being a program of its own, it never runs
+    // the code of the program that links the harness.
+    static QString watchdogProgram();
 
 private:
     PgHarness();

@@ -1,6 +1,5 @@
 // Entry point of every test binary: headless Qt, Japan's time zone while the
-// server runs in UTC, and a private settings folder; or the watchdog of the
-// binary's database cluster.
+// server runs in UTC, and a private settings folder.
 
 #include "PgHarness.h"
 #include "TestScreen.h"
@@ -14,10 +13,6 @@
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], testsupport::PgHarness::kWatchdogFlag) == 0) {
-        QCoreApplication app(argc, argv);
-        return testsupport::PgHarness::watchdog(QString::fromLocal8Bit(argv[2]));
-    }
     qputenv("TZ", "Asia/Tokyo");
     tzset();
     QTemporaryDir config;
