@@ -62,12 +62,6 @@ const MaximisedCase kCases[] = {
 
 class FillScreenTest : public ScreenDbTest {};
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 int columnOf(TDBGridEx *g, const QString &title)
 {
     for (int c = 0; c < g->gridModel()->columnCount(); ++c)

@@ -5,7 +5,13 @@
 #include "Fonts.h"
 #include "print/PreviewWindow.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabWidget>
 
 namespace fittest {
 
@@ -45,6 +51,85 @@ const std::vector<ScreenCase> &screenCases()
         return all;
     }();
     return cases;
+}
+
+QString nameOf(const QWidget *w, const QWidget *window)
+{
+    QStringList path;
+    for (const QWidget *p = w; p && p != window; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            path.prepend(p->objectName());
+    return path.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : path.join(QLatin1Char('.'));
+}
+
+namespace {
+bool isViewport(const QWidget *w)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(w ? w->parentWidget() : nullptr);
+    return area && area->viewport() == w;
+}
+}  // namespace
+
+bool insideViewport(const QWidget *w)
+{
+    for (const QWidget *p = w ? w->parentWidget() : nullptr; p && !p->isWindow(); p = p->parentWidget())
+        if (isViewport(p))
+            return true;
+    return false;
+}
+
+QRect visiblePart(const QWidget *w, QRect r)
+{
+    QPoint offset;
+    for (const QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        const QWidget *parent = p->parentWidget();
+        if (isViewport(parent))
+            break;
+        offset += p->pos();
+        r = r.translated(p->pos()).intersected(parent->rect());
+        if (r.isEmpty())
+            return QRect();
+    }
+    return r.translated(-offset);
+}
+
+QRect lineEditTextRect(const QLineEdit *e)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    return e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
+}
+
+QRect labelTextRect(const QLabel *l)
+{
+    const int m = l->margin();
+    QRect r = l->contentsRect().adjusted(m, m, -m, -m);
+    int indent = l->indent();
+    if (indent < 0 && l->frameWidth() > 0)
+        indent = QFontMetrics(l->font()).horizontalAdvance(QLatin1Char('x')) / 2;
+    if (indent > 0)
+        r.adjust(l->alignment() & Qt::AlignLeft ? indent : 0, 0, l->alignment() & Qt::AlignRight ? -indent : 0, 0);
+    return r;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+QList<std::function<void()>> pageSwitches(QWidget *window)
+{
+    QList<std::function<void()>> r{[] {}};
+    for (QTabWidget *t : window->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            if (i != t->currentIndex())
+                r << [t, i] { t->setCurrentIndex(i); };
+    return r;
 }
 
 void seedScreens(db::Connection &c)

@@ -6,11 +6,16 @@
 #include "db/Db.h"
 #include "ui/Ui.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
+
+class QLabel;
+class QLineEdit;
 
 namespace fittest {
 
@@ -47,6 +52,29 @@ std::unique_ptr<QWidget> shown()
 
 // Wards, rooms, a department, a patient and a stay, so the screens open on rows.
 void seedScreens(db::Connection &c);
+
+// ------------------------------------------------------------ measuring
+
+// The control's objectName path below `window`, else its class.
+QString nameOf(const QWidget *w, const QWidget *window);
+// Whether `w` lies inside a scroll area's viewport, where it may scroll.
+bool insideViewport(const QWidget *w);
+// The part of `r` (in `w`'s coordinates) that the ancestors up to the
+// window leave visible; a scrolled area counts as showing everything.
+QRect visiblePart(const QWidget *w, QRect r);
+// Where a line edit lays out its text: the contents rectangle less the
+// frame and the text margins (Qt keeps 2 px more left and right, 1 above
+// and below).
+QRect lineEditTextRect(const QLineEdit *e);
+// Where a label draws its text: the contents rectangle less its margin and
+// indent.
+QRect labelTextRect(const QLabel *l);
+// Lets posted events run, so that layouts activate and the window shows as
+// the user sees it.
+void settle();
+// Switches to each page of the tab widgets (the first entry keeps the page
+// shown), so that controls on each are checked.
+QList<std::function<void()>> pageSwitches(QWidget *window);
 
 // A fresh database with those rows, the IPA faces and the message seam; the
 // screens' own transaction is rolled back after each test.

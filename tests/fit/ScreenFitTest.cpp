@@ -20,9 +20,7 @@
 #include "widgets/plDateEdit.h"
 #include "widgets/plYearMonthEdit.h"
 
-#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDirIterator>
@@ -37,8 +35,6 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyleOptionFrame>
-#include <QTabWidget>
 #include <QValidator>
 #include <gtest/gtest.h>
 
@@ -61,64 +57,27 @@ struct Fit {
     int avail = 0;
 };
 
-QString nameOf(const QWidget *w, const QWidget *window)
-{
-    QStringList path;
-    for (const QWidget *p = w; p && p != window; p = p->parentWidget())
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
-            path.prepend(p->objectName());
-    return path.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : path.join(QLatin1Char('.'));
-}
-
-// Width of `r` (in `w`'s coordinates) left visible by the ancestors up to
-// the window; a scrolled area counts as showing everything.
-int visibleWidth(const QWidget *w, QRect r)
-{
-    for (const QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
-        const QWidget *parent = p->parentWidget();
-        if (qobject_cast<const QAbstractScrollArea *>(parent ? parent->parentWidget() : nullptr)
-            && parent == static_cast<const QAbstractScrollArea *>(parent->parentWidget())->viewport())
-            return r.width();
-        r = r.translated(p->pos()).intersected(parent->rect());
-        if (r.isEmpty())
-            return 0;
-    }
-    return r.width();
-}
-
 // A line edit scrolls its text as soon as the text and the cursor need more
 // than the contents rectangle less Qt's margin of 2 on each side.
 Fit measureLineEdit(const QLineEdit *e, const QString &name)
 {
-    QStyleOptionFrame opt;
-    opt.initFrom(e);
-    opt.rect = e->rect();
-    opt.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
-    opt.midLineWidth = 0;
-    opt.state |= QStyle::State_Sunken;
-    QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(e->textMargins());
-    r.adjust(2, 0, -2, 0);
+    const QRect r = lineEditTextRect(e).adjusted(2, 0, -2, 0);
     Fit f;
     f.control = name;
     f.text = e->text();
     f.need = qRound(QFontMetricsF(e->font()).horizontalAdvance(f.text)) + 1;
-    f.avail = visibleWidth(e, r);
+    f.avail = visiblePart(e, r).width();
     return f;
 }
 
 Fit measureLabel(const QLabel *l, const QString &name)
 {
-    QRect r = l->contentsRect().adjusted(l->margin(), 0, -l->margin(), 0);
-    int indent = l->indent();
-    if (indent < 0 && l->frameWidth() > 0)
-        indent = QFontMetrics(l->font()).horizontalAdvance(QLatin1Char('x')) / 2;
-    if (indent > 0)
-        r.adjust(l->alignment() & Qt::AlignLeft ? indent : 0, 0, l->alignment() & Qt::AlignRight ? -indent : 0, 0);
+    const QRect r = labelTextRect(l);
     Fit f;
     f.control = name;
     f.text = l->text();
     f.need = int(std::ceil(QFontMetricsF(l->font()).horizontalAdvance(f.text)));
-    f.avail = visibleWidth(l, r);
+    f.avail = visiblePart(l, r).width();
     return f;
 }
 
@@ -342,23 +301,6 @@ QList<Fit> measure(QWidget *window, const QList<Filled> &filled)
         else if (auto *l = qobject_cast<QLabel *>(f.w))
             r << measureLabel(l, name);
     }
-    return r;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-// Pages of tab and stacked widgets, so that controls on each are checked.
-QList<std::function<void()>> pageSwitches(QWidget *window)
-{
-    QList<std::function<void()>> r{[] {}};
-    for (QTabWidget *t : window->findChildren<QTabWidget *>())
-        for (int i = 0; i < t->count(); ++i)
-            if (i != t->currentIndex())
-                r << [t, i] { t->setCurrentIndex(i); };
     return r;
 }
 
