@@ -6,6 +6,7 @@
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/FillScreen.h"
+#include "widgets/FitText.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/plDateEdit.h"
 
@@ -55,6 +56,7 @@ TFrmSrcKanja::TFrmSrcKanja(QWidget *owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("RIV2"));
     setFont(obase::screenFont(15));
     setMinimumSize(780, 300);
+    fit::keepWindowWhole(this);
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
 

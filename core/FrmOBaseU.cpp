@@ -1,5 +1,6 @@
 #include "FrmOBaseU.h"
 
+#include "widgets/FitText.h"
 #include "widgets/FocusColor.h"
 #include "widgets/ShadowLabel.h"
 
@@ -119,6 +120,7 @@ void buildFrame(QDialog *form, QVBoxLayout *&root, QFrame *&pnlTop, TShadowLabel
     root->setSpacing(0);
     buildTitle(form, root, pnlTop, slblTitle);
     widgets::installFormFocusColor(form);
+    fit::keepWindowWhole(form);
     pnlClient = new QWidget(form);
     pnlClient->setObjectName(QStringLiteral("pnlClient"));
     root->addWidget(pnlClient, 1);
@@ -147,8 +149,10 @@ QPushButton *bottomButton(const QString &caption, const char *name, const QStrin
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(toolTip);
-    b->setFixedSize(105, 35);
     b->setAutoDefault(false);
+    b->setFixedHeight(35);
+    // 105 wide, or wider where the caption needs more.
+    fit::fixWidth(b, 105);
     return b;
 }
 

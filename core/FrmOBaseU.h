@@ -28,7 +28,8 @@ QFont screenFont(int pixels = 15);
 // The bottom button strip pnlBottom, added to `root`; returns its layout,
 // where the buttons go right-aligned.
 QHBoxLayout *buildBottomPanel(QDialog *form, QVBoxLayout *root, QFrame *&pnlBottom);
-// A button of the bottom strip (105 x 35, never the default button).
+// A button of the bottom strip (105 x 35, wider where its caption needs
+// more; never the default button).
 QPushButton *bottomButton(const QString &caption, const char *name, const QString &toolTip, QWidget *parent);
 }  // namespace obase
 

@@ -4,6 +4,7 @@
 #include "db/Db.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FitText.h"
 #include "widgets/plDateEdit.h"
 
 #include <QApplication>
@@ -70,8 +71,9 @@ QPushButton *bottomButton(QWidget *parent, const char *name, const QString &capt
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedHeight(35);
-    b->setMinimumWidth(minWidth);
     b->setAutoDefault(false);
+    // A design width never cuts the caption.
+    fit::minWidth(b, minWidth);
     return b;
 }
 

@@ -44,7 +44,8 @@ void setBackground(QWidget *w, const QColor &c);
 // A framed read-only value label of a detail panel.
 QLabel *valueLabel(QWidget *parent, const char *name, int minWidth = 80);
 
-// A 35-pixel high push button that Enter does not press by default.
+// A 35-pixel high push button that Enter does not press by default, at
+// least `minWidth` wide and as wide as its caption needs.
 QPushButton *bottomButton(QWidget *parent, const char *name, const QString &caption, int minWidth);
 
 // The buttons 前日 / 本日 / 翌日 (btnFBef, btnFToday, btnFAft) of a date.

@@ -15,6 +15,7 @@
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/FillScreen.h"
+#include "widgets/FitText.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plYearMonthEdit.h"
 
@@ -67,7 +68,10 @@ QLabel *legend(QWidget *parent, const QColor &c, const QString &mark)
 {
     auto *box = new QLabel(mark, parent);
     box->setAlignment(Qt::AlignCenter);
-    box->setFixedSize(28, 18);
+    // 28 wide, or wider where the mark needs more; as high as its text.
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fit::reserve(box, mark);
+    fit::minWidth(box, 28);
     box->setFrameShape(QFrame::Box);
     evalform::setBackground(box, c);
     return box;

@@ -17,6 +17,10 @@ TFrmWardMenu::TFrmWardMenu(QWidget *owner, const QString &title, const QString &
     setTitle(title);
     m_box = new QVBoxLayout(pnlClient);
     m_box->setContentsMargins(24, 12, 24, 12);
+    // A fixed window at least 340 wide, as tall as its buttons and labels
+    // need: its size follows them whenever the layout changes.
+    pnlClient->setMinimumWidth(340);
+    rootLayout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QPushButton *TFrmWardMenu::addButton(const char *name, const QString &caption, const QString &label,
@@ -39,7 +43,6 @@ QPushButton *TFrmWardMenu::addButton(const char *name, const QString &caption, c
                 run(open);
         });
     }
-    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
     return b;
 }
 

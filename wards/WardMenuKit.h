@@ -1,7 +1,7 @@
 #pragma once
 // What the two ward sub-menus share: a fixed-size window of captioned
-// buttons under their form labels, kept by the main menu as a modeless
-// single instance that closing only hides.
+// buttons under their form labels, sized from them, kept by the main menu
+// as a modeless single instance that closing only hides.
 
 #include "FrmOBaseU.h"
 #include "ui/Ui.h"

@@ -4,13 +4,19 @@
 #include "widgets/plDateEdit.h"
 #include "widgets/plYearMonthEdit.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSpinBox>
 
@@ -60,6 +66,33 @@ int spinBoxExtra(const QAbstractSpinBox *s)
         opt.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
     const QRect r = s->style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, s);
     return opt.rect.width() - r.width() + 2 * kLineEditMargin;
+}
+
+// What a button takes beside its caption: frame, the style's margin and,
+// for a check box or radio button, its indicator.
+int buttonExtra(const QAbstractButton *b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.rect = QRect(0, 0, 400, qMax(b->height(), 20));
+    opt.text = b->text();
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    int margin = 0;
+    if (qobject_cast<const QCheckBox *>(b)) {
+        contents = QStyle::SE_CheckBoxContents;
+    } else if (qobject_cast<const QRadioButton *>(b)) {
+        contents = QStyle::SE_RadioButtonContents;
+    } else if (const auto *p = qobject_cast<const QPushButton *>(b)) {
+        if (p->autoDefault())
+            opt.features |= QStyleOptionButton::AutoDefaultButton;
+        if (p->isDefault())
+            opt.features |= QStyleOptionButton::DefaultButton;
+        margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b);
+    } else {
+        // A tool button draws its caption inside its frame.
+        return 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    }
+    return opt.rect.width() - b->style()->subElementRect(contents, &opt, b).width() + margin;
 }
 
 int labelExtra(const QLabel *l)
@@ -135,6 +168,46 @@ void track(QWidget *w, Fitter::Mode mode, int design)
         (new Fitter(w, mode, design))->apply();
 }
 
+// Keeps a window's size limits at least what its layout needs.
+class WindowKeeper : public QObject {
+public:
+    explicit WindowKeeper(QWidget *w) : QObject(w), m_w(w)
+    {
+        setObjectName(QStringLiteral("riv2WindowKeeper"));
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // Runs before the layout handles the request itself: activating it
+        // here first lets the limits follow at once.
+        if (o == m_w && (e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show))
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QLayout *l = m_w->layout();
+        if (!l)
+            return;
+        l->activate();
+        QSize need = l->totalMinimumSize().expandedTo(m_w->minimumSize());
+        // A wrapped text takes the most lines at the narrowest width.
+        if (l->hasHeightForWidth())
+            need.setHeight(std::max(need.height(), l->totalMinimumHeightForWidth(need.width())));
+        if (m_w->minimumSize() != need)
+            m_w->setMinimumSize(need);
+        const QSize max = m_w->maximumSize().expandedTo(need);
+        if (m_w->maximumSize() != max)
+            m_w->setMaximumSize(max);
+    }
+
+    QWidget *m_w;
+};
+
 }  // namespace
 
 QString fullWidth(int n)
@@ -172,6 +245,8 @@ int widthToShow(const QWidget *w, const QString &text)
         return tw + spinBoxExtra(s);
     if (const auto *l = qobject_cast<const QLabel *>(w))
         return tw - 1 + labelExtra(l);
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        return tw - 1 + buttonExtra(b);
     return tw;
 }
 
@@ -188,6 +263,9 @@ QString longestForm(const QWidget *w)
         return m->longestText();
     if (const auto *n = qobject_cast<const TNumberEdit *>(w))
         return n->longestText();
+    // A button's caption is what it shows.
+    if (const auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
     return QString();
 }
 
@@ -226,6 +304,12 @@ void refresh(QWidget *w)
 {
     if (Fitter *f = fitterOf(w))
         f->apply();
+}
+
+void keepWindowWhole(QWidget *w)
+{
+    if (!w->findChild<WindowKeeper *>(QStringLiteral("riv2WindowKeeper"), Qt::FindDirectChildrenOnly))
+        new WindowKeeper(w);
 }
 
 }  // namespace fit

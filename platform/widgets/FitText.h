@@ -24,12 +24,14 @@ QString nameOfBytes(int bytes);
 // The widest of `texts` in `fm` (the first of equals).
 QString widest(const QFontMetrics &fm, const QStringList &texts);
 
-// The width `w` (a line edit, spin box or label) needs to show `text` whole
-// in its own font, with its frame, margins and buttons.
+// The width `w` (a line edit, spin box, label or button) needs to show
+// `text` whole in its own font, with its frame, margins, buttons and
+// indicator.
 int widthToShow(const QWidget *w, const QString &text);
 
 // The longest form of `w`: what its class defines (date, year-month and
-// number edits) or what a screen declared; empty when it has none.
+// number edits, a button's caption) or what a screen declared; empty when
+// it has none.
 QString longestForm(const QWidget *w);
 
 // Keeps `w` at least as wide as `text` needs, its longest form (a width the
@@ -50,5 +52,12 @@ void fixWidth(QWidget *w, int designWidth);
 void minWidth(QWidget *w, int designWidth = 0);
 // Applies the width rules of `w` again (its longest form changed).
 void refresh(QWidget *w);
+
+// Keeps the window `w` at least as large as its layout needs to show every
+// control whole, wrapped texts included at its narrowest: a minimum or
+// fixed size the screen set itself is widened where needed, whenever the
+// layout changes. A window can then neither open nor be dragged smaller
+// than its controls.
+void keepWindowWhole(QWidget *w);
 
 }  // namespace fit
