@@ -6,6 +6,7 @@
 #include "TextFile.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"
+#include "widgets/DatePicker.h"
 #include "widgets/FocusColor.h"
 #include "widgets/plDateEdit.h"
 
@@ -62,9 +63,8 @@ TCheckedDate::TCheckedDate(QWidget *parent) : QWidget(parent)
     l->setContentsMargins(0, 0, 0, 0);
     check = new QCheckBox(this);
     check->setObjectName(QStringLiteral("check"));
-    edit = new QDateEdit(QDate::currentDate(), this);
+    edit = new TDatePicker(QDate::currentDate(), this);
     edit->setObjectName(QStringLiteral("edit"));
-    edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
     l->addWidget(check);
     l->addWidget(edit, 1);

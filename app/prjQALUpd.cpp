@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Ui::installJapaneseTranslations();
+    Ui::prepareApplication();
     if (batch)
         return runBatch(QString::fromLocal8Bit(argv[2]));
     TdmUpdMAIN dm;

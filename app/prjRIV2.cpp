@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("prjRIV2"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RIV2_VERSION));
-    Ui::installJapaneseTranslations();
+    Ui::prepareApplication();
     Ui::installPlainTextLabels();
     Ui::installKeyboardReturn();
     // Boxes without a caption of their own carry the title, not "prjRIV2".

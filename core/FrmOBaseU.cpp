@@ -31,13 +31,15 @@ bool wantsEnterItself(QWidget *w, QWidget *form)
     return false;
 }
 
-// Moves the focus on like Tab would.
+// Moves the focus on like Tab would. The inner edit of a spin box or date
+// edit hands the focus back to its box: the next control lies beyond it.
 void focusNext(QWidget *form)
 {
     QWidget *cur = form->focusWidget();
     QWidget *w = cur ? cur->nextInFocusChain() : form->nextInFocusChain();
     while (w && w != cur) {
-        if (w->window() == form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form)) {
+        if (w->window() == form && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(form) &&
+            !(cur && cur->isAncestorOf(w))) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }

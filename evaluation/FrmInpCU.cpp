@@ -381,7 +381,7 @@ void TFrmInpC::BuildCItemControls()
             b->setObjectName(name);
             b->setGroupIndex(i + 1);
             b->setProperty("tag", FindSubItemOwner(2, FaryHelpFld[i].HYNO, name, p));
-            b->setStyleSheet(QStringLiteral("QToolButton:checked { background: aqua; }"));
+            b->setStyleSheet(optionButtonStyle(QStringLiteral("QToolButton")));
             b->setGeometry(w + u * p + 1, h * i + 1, u - 2, h - 2);
             QFont f = font;
             while (f.pointSize() >= 9 && QFontMetrics(f).horizontalAdvance(b->text()) > b->width())

@@ -274,8 +274,8 @@ void TFrmInpHyouka::buildForm()
     pcInp->addTab(tbsB, QStringLiteral("Ｂ項目（患者の状況等）"));
     pcInp->addTab(tbsC, QStringLiteral("Ｃ項目（手術等の医学的状況 ）"));
     for (QWidget *pg : {tbsA, tbsB, tbsC}) {
-        pg->setStyleSheet(QStringLiteral("TShineSpeedButton { border: 1px solid #808080; background: #f0f0f0; }"
-                                         "TShineSpeedButton:checked { background: #00ffff; }"));
+        pg->setStyleSheet(optionButtonStyle(QStringLiteral("TShineSpeedButton"),
+                                            QStringLiteral("border: 1px solid #808080; background: #f0f0f0;")));
         pg->installEventFilter(this);
     }
     pl->addWidget(pcInp);

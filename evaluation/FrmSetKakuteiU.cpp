@@ -4,6 +4,7 @@
 #include "EvalFormKit.h"
 #include "FrmMainMenuU.h"
 #include "ui/Ui.h"
+#include "widgets/DatePicker.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -32,9 +33,8 @@ TFrmSetKakutei::TFrmSetKakutei(QWidget *owner) : TFrmOBaseDlg(owner)
     auto *row = new QHBoxLayout;
     lblDte = new QLabel(QStringLiteral("確定日付"), pnlClient);
     lblDte->setObjectName(QStringLiteral("lblDte"));
-    dtpDte = new QDateEdit(QDate::currentDate(), pnlClient);
+    dtpDte = new TDatePicker(QDate::currentDate(), pnlClient);
     dtpDte->setObjectName(QStringLiteral("dtpDte"));
-    dtpDte->setCalendarPopup(true);
     dtpDte->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     const evalform::TDayButtons days = evalform::dayButtons(pnlClient);
     btnFBef = days.bef;

@@ -6,6 +6,7 @@
 #include "print/PageFooter.h"
 #include "print/plPrev.h"
 #include "ui/Ui.h"
+#include "widgets/DatePicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,10 +31,9 @@ TFrmOutShoHai::TFrmOutShoHai(QWidget *owner) : TFrmOBaseDlg(owner)
     auto *root = new QVBoxLayout(pnlClient);
     root->addWidget(new QLabel(QStringLiteral("指定した条件で職員配属一覧を出力します。"), pnlClient));
     auto *g = new QGridLayout;
-    pdeSrcDtm = new QDateTimeEdit(pnlClient);
+    pdeSrcDtm = new TDateTimePicker(pnlClient);
     pdeSrcDtm->setObjectName(QStringLiteral("pdeSrcDtm"));
     pdeSrcDtm->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm"));
-    pdeSrcDtm->setCalendarPopup(true);
     const evalform::TDayButtons days = evalform::dayButtons(pnlClient);
     btnFBef = days.bef;
     btnFToday = days.today;

@@ -7,6 +7,7 @@
 #include "FrmMsgU.h"
 #include "FrmOBaseU.h"
 #include "ui/Ui.h"
+#include "widgets/DatePicker.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -23,9 +24,8 @@ namespace pastdataform {
 
 QDateEdit *dayPicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(QDate::currentDate(), parent);
+    auto *d = new TDatePicker(QDate::currentDate(), parent);
     d->setObjectName(QString::fromLatin1(name));
-    d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     d->setMinimumWidth(130);
     return d;

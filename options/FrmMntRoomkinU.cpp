@@ -5,6 +5,7 @@
 #include "ListColumnsU.h"
 #include "MntMenuLinks.h"
 #include "ui/Ui.h"
+#include "widgets/DatePicker.h"
 #include "widgets/NumberEdit.h"
 
 #include <QButtonGroup>
@@ -53,8 +54,7 @@ TCheckDateEdit::TCheckDateEdit(QWidget *parent) : QWidget(parent)
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     chk = new QCheckBox(this);
-    edit = new QDateEdit(this);
-    edit->setCalendarPopup(true);
+    edit = new TDatePicker(this);
     edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edit->setMinimumDate(QDate(1900, 1, 1));
     edit->setMaximumDate(QDate(9999, 12, 30));

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "db/Db.h"
 #include "print/PreviewWindow.h"
+#include "widgets/DisabledText.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -120,6 +122,13 @@ bool installJapaneseTranslations()
     }
     QCoreApplication::installTranslator(t);
     return true;
+}
+
+void prepareApplication()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    installJapaneseTranslations();
+    widgets::installReadableDisabledText();
 }
 
 namespace {
@@ -392,6 +401,10 @@ QString startOf(FileKind kind, const QString &dir)
     return start;
 }
 
+// Qt's own file dialog, which speaks the program's language; a desktop's
+// dialog speaks the desktop's, English on many.
+constexpr QFileDialog::Option kOwnDialog = QFileDialog::DontUseNativeDialog;
+
 QString noteChoice(FileKind kind, const QString &path, bool folder = false)
 {
     if (!path.isEmpty())
@@ -434,7 +447,7 @@ QString openFileName(QWidget *parent, FileKind kind, const QString &caption, con
     const QString start = startOf(kind, dir);
     if (g_script)
         return noteChoice(kind, takeFileName());
-    return noteChoice(kind, QFileDialog::getOpenFileName(parentOr(parent), caption, start, filter));
+    return noteChoice(kind, QFileDialog::getOpenFileName(parentOr(parent), caption, start, filter, nullptr, kOwnDialog));
 }
 
 QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter)
@@ -442,7 +455,7 @@ QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, con
     const QString start = startOf(kind, dir);
     if (g_script)
         return noteChoice(kind, takeFileName());
-    return noteChoice(kind, QFileDialog::getSaveFileName(parentOr(parent), caption, start, filter));
+    return noteChoice(kind, QFileDialog::getSaveFileName(parentOr(parent), caption, start, filter, nullptr, kOwnDialog));
 }
 
 QString directoryName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir)
@@ -450,7 +463,7 @@ QString directoryName(QWidget *parent, FileKind kind, const QString &caption, co
     const QString start = startOf(kind, dir);
     if (g_script)
         return noteChoice(kind, takeFileName(), true);
-    return noteChoice(kind, QFileDialog::getExistingDirectory(parentOr(parent), caption, start), true);
+    return noteChoice(kind, QFileDialog::getExistingDirectory(parentOr(parent), caption, start, QFileDialog::ShowDirsOnly | kOwnDialog), true);
 }
 
 void showPreview(std::shared_ptr<const print::Document> doc)

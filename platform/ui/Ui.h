@@ -46,6 +46,13 @@ Answer askYesNoCancel(const QString &text, const QString &caption = QStringLiter
 // which is no error: those texts then stay English.
 bool installJapaneseTranslations();
 
+// What both programs set once their application exists, before any window
+// (the tests' main does the same): Japanese throughout, whatever the
+// desktop's language (the default locale Japanese in Japan, so calendars
+// name months and weekdays in Japanese and start their weeks on Sunday, and
+// Qt's own texts), and disabled text readable on the normal faces.
+void prepareApplication();
+
 // Every label of the program shows its text as plain text: labels carry
 // names and notes users typed, which must never be read as markup. Installed
 // once on the application (the program's start and the tests' main).

@@ -1,5 +1,18 @@
 #include "widgets/ShineSpeedButton.h"
 
+#include "widgets/DisabledText.h"
+
+QString optionButtonStyle(const QString &selector, const QString &faces)
+{
+    QString s;
+    if (!faces.isEmpty())
+        s += QStringLiteral("%1 { %2 }").arg(selector, faces);
+    s += QStringLiteral("%1:checked { background: %2; }").arg(selector, chosenAqua().name());
+    s += QStringLiteral("%1:disabled { color: %2; }").arg(selector, widgets::disabledGrey().name());
+    s += QStringLiteral("%1:checked:disabled { background: palette(button); border: 2px solid #404040; }").arg(selector);
+    return s;
+}
+
 TShineSpeedButton::TShineSpeedButton(const QString &caption, QWidget *parent) : QToolButton(parent)
 {
     setText(caption);

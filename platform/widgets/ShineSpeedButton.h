@@ -1,5 +1,16 @@
 #pragma once
+#include <QColor>
 #include <QToolButton>
+
+// Aqua, the face of a chosen option: saturated, it is told apart from the
+// pale cyan a focused edit takes.
+inline QColor chosenAqua() { return QColor(0, 255, 255); }
+
+// The style sheet of option buttons matched by `selector`: `faces` gives
+// every button's frame and face (empty: the style's own), a chosen one is
+// aqua. A disabled button shows readable grey text on the normal face, the
+// chosen one told by its dark frame: never grey on aqua.
+QString optionButtonStyle(const QString &selector, const QString &faces = QString());
 
 // Flat toggle button. Buttons of one parent sharing a GroupIndex above 0
 // act as a group: pressing one releases the others; with AllowAllUp a

@@ -101,18 +101,26 @@ QString longestText(const QString &fmt, const QFontMetrics &fm)
 
 namespace {
 
-// Full-width digits, letters and separators to ASCII; blanks dropped.
-QString normalise(const QString &text)
+// Full-width digits, letters, separators and blanks to ASCII.
+QString halfWidth(const QString &text)
 {
     QString s;
     for (QChar c : text) {
         const ushort u = c.unicode();
         if (u >= 0xFF01 && u <= 0xFF5E)
             c = QChar(u - 0xFEE0);
-        if (c.isSpace())
-            continue;
+        else if (u == 0x3000)
+            c = QLatin1Char(' ');
         s += c;
     }
+    return s;
+}
+
+// As halfWidth(), blanks dropped.
+QString normalise(const QString &text)
+{
+    QString s = halfWidth(text);
+    s.removeIf([](QChar c) { return c.isSpace(); });
     return s;
 }
 
@@ -158,6 +166,20 @@ QDate parse(const QString &text)
     if (!r.isValid() || r < eras()[idx].start)
         return QDate();
     return r;
+}
+
+QDateTime parseDateTime(const QString &text, const QTime &otherwise)
+{
+    static const QRegularExpression withTime(QStringLiteral("^(.*\\S)\\s+(\\d{1,2}):(\\d{2})$"));
+    const QString s = halfWidth(text).trimmed();
+    const QRegularExpressionMatch m = withTime.match(s);
+    if (!m.hasMatch()) {
+        const QDate d = parse(s);
+        return d.isValid() && otherwise.isValid() ? QDateTime(d, otherwise) : QDateTime();
+    }
+    const QDate d = parse(m.captured(1));
+    const QTime t(m.captured(2).toInt(), m.captured(3).toInt());
+    return d.isValid() && t.isValid() ? QDateTime(d, t) : QDateTime();
 }
 
 }  // namespace jpera

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QList>
 
@@ -33,6 +34,11 @@ QString longestText(const QString &fmt, const QFontMetrics &fm);
 // digits and letters are accepted. Returns a null date when the text is not
 // a valid date.
 QDate parse(const QString &text);
+
+// Reads a typed date as parse() does, followed by a time after a blank
+// ("2027/03/31 9:30", "R9.3.31　09:30"); without a time the date takes
+// `otherwise`. Returns a null value when the text is not a valid date and time.
+QDateTime parseDateTime(const QString &text, const QTime &otherwise);
 
 }  // namespace jpera
 

@@ -4,6 +4,7 @@
 // shown for real and closed with a key.
 
 #include "CoreDbTest.h"
+#include "RealKeys.h"
 #include "widgets/FocusColor.h"
 
 #include <QApplication>
@@ -19,20 +20,8 @@
 
 namespace focustest {
 
-inline void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Shows `w` and waits until it is the active window.
-inline bool showActive(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    settle();
-    return QTest::qWaitForWindowActive(w, 2000) && QApplication::activeWindow() == w;
-}
+inline void settle() { testsupport::settleEvents(); }
+using testsupport::showActive;
 
 // The controls of `window` that have the focus colour now (an inner edit of
 // a spin or combo box counts as its box).

@@ -1,7 +1,7 @@
 // File dialogs start in the folder last used for their kind of file, else in
 // the user's documents folder, never in the program's working folder: the
 // rule as a table through the UiScript, and the real dialogs of the preview's
-// PDF and of a CSV export.
+// PDF and of a CSV export. The real dialog is Qt's own, in Japanese.
 
 #include "IniFile.h"
 #include "print/PreviewWindow.h"
@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -202,4 +205,33 @@ TEST_F(FileDialogs, RealDialogsOfThePreviewAndACsvStartInTheDocumentsFolder)
     DialogDriver pdf2;
     pdf2.run([&] { form.bbtnPdfClick(); }, [](QFileDialog *d) { d->reject(); });
     EXPECT_EQ(pdf2.startFolder, docs);
+}
+
+// Whatever the desktop's language: Qt's own dialog (a desktop's dialog would
+// speak the desktop's), its columns and buttons in Japanese.
+TEST_F(FileDialogs, RealDialogSpeaksJapanese)
+{
+    Ui::prepareApplication();
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")))
+        GTEST_SKIP() << "qtbase_ja.qm is not installed";
+    QStringList columns, buttons;
+    bool own = false;
+    DialogDriver driver;
+    driver.run([&] { Ui::saveFileName(nullptr, Ui::FileKind::Csv, QString(), QStringLiteral("x.csv"), QString()); },
+               [&](QFileDialog *d) {
+                   own = d->testOption(QFileDialog::DontUseNativeDialog);
+                   if (auto *tree = d->findChild<QTreeView *>())
+                       for (int c = 0; c < tree->model()->columnCount(); ++c)
+                           columns << tree->model()->headerData(c, Qt::Horizontal).toString();
+                   for (QAbstractButton *b : d->findChildren<QPushButton *>())
+                       buttons << b->text();
+                   d->reject();
+               });
+    EXPECT_TRUE(own);
+    ASSERT_EQ(columns.size(), 4);
+    EXPECT_EQ(columns[0], QStringLiteral("名前"));
+    EXPECT_EQ(columns[1], QStringLiteral("サイズ"));
+    EXPECT_EQ(columns[3], QStringLiteral("更新日"));
+    EXPECT_NE(columns[2], QStringLiteral("Type"));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("キャンセル"))) << buttons.join(QLatin1Char(' ')).toStdString();
 }

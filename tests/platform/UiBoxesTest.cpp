@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -157,6 +158,23 @@ TEST(UiBoxes, QtsOwnTextsAreJapaneseWhenInstalled)
     // The edit menu and the file dialog's buttons.
     EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("&Copy"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Save"));
+}
+
+// The program speaks Japanese whatever the desktop's language: months,
+// weekdays and a week that starts on Sunday, as a Japanese calendar has it.
+TEST(UiBoxes, TheLocaleIsJapanese)
+{
+    Ui::prepareApplication();
+    const QLocale l;
+    EXPECT_EQ(l.language(), QLocale::Japanese);
+    EXPECT_EQ(l.territory(), QLocale::Japan);
+    EXPECT_EQ(l.firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(l.standaloneMonthName(12), QStringLiteral("12月"));
+    EXPECT_EQ(l.dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
+    QCalendarWidget calendar;
+    EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Sunday);
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")))
+        EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), QStringLiteral("更新日"));
 }
 
 TEST(FilePermissions, UserFilesFollowTheUmaskAndTheSettingsFileIsOwnerOnly)

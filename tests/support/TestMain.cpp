@@ -1,4 +1,5 @@
-// Entry point of every test binary: headless Qt, Japan's time zone while the
+// Entry point of every test binary: headless Qt set up as the programs set it
+// (Japanese locale and texts, readable disabled text), Japan's time zone while the
 // server runs in UTC, and a private settings folder.
 
 #include "PgHarness.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", platform);
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    Ui::prepareApplication();
     Ui::installPlainTextLabels();
     Ui::installKeyboardReturn();
     ::testing::InitGoogleTest(&argc, argv);

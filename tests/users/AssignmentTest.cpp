@@ -1,15 +1,23 @@
 // Staff ward assignments: the overlap rule as a table, the screen's register,
-// correct and delete, and the code edit that restores an unknown code.
+// correct and delete, the code edit that restores an unknown code, and dates
+// typed with the keyboard.
 
 #include "UsersFixture.h"
 
 #include "AssignStore.h"
 #include "FrmMntShokinU.h"
 #include "PeopleKit.h"
+#include "RealKeys.h"
 #include "widgets/DBGridEx.h"
 #include "widgets/NumberEdit.h"
 
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QTableView>
+#include <QToolButton>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
 
@@ -137,6 +145,89 @@ TEST_F(AssignmentTest, ScreenRegistersCorrectsAndDeletesPeriods)
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("存在しない職員番号です。職員番号を戻します。")});
     EXPECT_EQ(f.nedtSHOCD->value(), 2);
     EXPECT_EQ(f.lblSHONM->text(), QStringLiteral("二"));
+}
+
+// The end of a period typed whole, as a person does: the tick box clicked,
+// the date reached with Tab, selected and typed over, Enter. Every form a
+// date field reads is taken; a text that is no date brings back the date
+// shown; the period is registered with the last date taken.
+TEST_F(AssignmentTest, EndDateTypedWholeInEveryForm)
+{
+    TFrmMntShokin f;
+    ASSERT_TRUE(testsupport::showActive(&f));
+    f.cmbBYO->setCurrentIndex(0);
+    f.dtpHdteStr->setChecked(true);
+    f.dtpHdteStr->setDate(QDate(2024, 4, 1));
+    QTest::mouseClick(f.dtpHdteEnd->check, Qt::LeftButton);
+    ASSERT_TRUE(f.dtpHdteEnd->checked());
+    ASSERT_TRUE(f.dtpHdteEnd->edit->isEnabled());
+
+    struct Case {
+        const char *typed;
+        QDate want;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"2027/03/31", QDate(2027, 3, 31), "2027年3月31日"},
+        {"20270401", QDate(2027, 4, 1), "2027年4月1日"},
+        {"R9.4.2", QDate(2027, 4, 2), "2027年4月2日"},
+        {"令和9年4月3日", QDate(2027, 4, 3), "2027年4月3日"},
+        {"２０２７／０４／０４", QDate(2027, 4, 4), "2027年4月4日"},
+        {"2027-4-5", QDate(2027, 4, 5), "2027年4月5日"},
+        {"2027年4月6日", QDate(2027, 4, 6), "2027年4月6日"},
+        {"2027/02/30", QDate(2027, 4, 6), "2027年4月6日"},  // no such day
+        {"あした", QDate(2027, 4, 6), "2027年4月6日"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        f.dtpHdteEnd->check->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *field = QApplication::focusWidget();
+        ASSERT_EQ(field, f.dtpHdteEnd->edit);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        testsupport::typeText(field, QString::fromUtf8(c.typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_NE(QApplication::focusWidget(), field);  // Enter moved on
+        EXPECT_EQ(f.dtpHdteEnd->value(), c.want);
+        EXPECT_EQ(f.dtpHdteEnd->edit->findChild<QLineEdit *>()->text(), QString::fromUtf8(c.shown));
+    }
+
+    ui.clear();
+    QTest::mouseClick(f.bbtnInsert, Qt::LeftButton);
+    EXPECT_EQ(ui.last()->kind, Ui::Kind::PlainConfirmation);
+    EXPECT_EQ(rows(QStringLiteral("SELECT \"BYOCD\", TO_CHAR(\"HDTESTR\",'YYYY-MM-DD'), TO_CHAR(\"HDTEEND\",'YYYY-MM-DD')"
+                                  " FROM \"RIV2\".\"M_SHOKIN\"")),
+              QStringList{QStringLiteral("10|2024-04-01|2027-04-06")});
+}
+
+// The calendar of a date field, opened with a click on its arrow, is a
+// Japanese one: the month named in Japanese, the week from Sunday to
+// Saturday, Sundays red and Saturdays blue.
+TEST_F(AssignmentTest, CalendarOfADateIsJapanese)
+{
+    TFrmMntShokin f;
+    ASSERT_TRUE(testsupport::showActive(&f));
+    QTest::mouseClick(f.dtpHdteEnd->check, Qt::LeftButton);
+    QDateEdit *date = f.dtpHdteEnd->edit;
+    date->setDate(QDate(2026, 12, 15));
+    QTest::mouseClick(date, Qt::LeftButton, Qt::NoModifier, QPoint(date->width() - 6, date->height() / 2));
+    QCalendarWidget *calendar = date->calendarWidget();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 15));
+    EXPECT_EQ(calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"))->text(), QStringLiteral("12月"));
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+    QAbstractItemModel *days = calendar->findChild<QTableView *>()->model();
+    QStringList header;
+    for (int c = 0; c < 7; ++c)
+        header << days->data(days->index(0, c)).toString();
+    EXPECT_EQ(header.join(QLatin1Char(' ')), QStringLiteral("日 月 火 水 木 金 土"));
+    EXPECT_EQ(calendar->weekdayTextFormat(Qt::Sunday).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(calendar->weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(Qt::blue));
+    // A day picked in it is the date.
+    calendar->setSelectedDate(QDate(2026, 12, 20));
+    QTest::keyClick(calendar->findChild<QTableView *>(), Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(f.dtpHdteEnd->value(), QDate(2026, 12, 20));
 }
 
 }  // namespace

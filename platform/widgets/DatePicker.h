@@ -1,0 +1,41 @@
+#pragma once
+#include <QDateEdit>
+
+class QCalendarWidget;
+
+namespace widgets {
+
+// Sets `calendar` out as a Japanese wall calendar: the week starts on
+// Sunday, Saturdays blue and Sundays red.
+void setJapaneseCalendar(QCalendarWidget *calendar);
+
+}  // namespace widgets
+
+// Date edit with sections, arrow keys and a Japanese calendar pop-up that
+// also takes a date typed whole, in the forms TplDateEdit reads
+// ("2027/03/31", "20270331", "R9.3.31", "令和9年3月31日", full-width digits).
+// A key that types or deletes starts a free entry, read when it ends (Enter,
+// Tab, an arrow up or down, the calendar, leaving the field): a date within
+// the range is kept and shown in the display format; any other text brings
+// back the last date. Entering by Tab selects the whole date, so typing
+// replaces it.
+class TDatePicker : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit TDatePicker(QWidget *parent = nullptr);
+    TDatePicker(const QDate &date, QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void entryRefused(const QString &text);
+};
+
+// The same for a date and time ("yyyy/MM/dd HH:mm"): the time follows the
+// date after a blank ("2027/03/31 9:30"); a date alone keeps the time shown.
+class TDateTimePicker : public QDateTimeEdit {
+    Q_OBJECT
+public:
+    explicit TDateTimePicker(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void entryRefused(const QString &text);
+};
