@@ -158,6 +158,9 @@ private:
         if (m_typing)
             return;
         m_typing = true;
+        m_before = m_edit->text();
+        m_selStart = m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+        m_selLength = m_edit->selectedText().size();
         m_validator = m_edit->validator();
         m_edit->setValidator(nullptr);
         m_wasBlocked = m_edit->blockSignals(true);
@@ -172,6 +175,17 @@ private:
         m_edit->setValidator(m_validator);
     }
 
+    // The date and time `text` gives, null when it gives none within range.
+    QDateTime read(const QString &text) const
+    {
+        const bool withTime = m_box->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+        const QTime time = withTime ? m_box->time() : QTime(0, 0);
+        const QDateTime v = jpera::parseDateTime(text, time);
+        if (!v.isValid() || (!withTime && v.time() != time))  // a time typed where none is shown
+            return QDateTime();
+        return v.date() >= m_box->minimumDate() && v.date() <= m_box->maximumDate() ? v : QDateTime();
+    }
+
     // Reads the entry; false when it was refused and the last date is shown again.
     bool commit()
     {
@@ -179,13 +193,14 @@ private:
             return true;
         const QString text = m_edit->text();
         end();
-        const bool withTime = m_box->displayedSections() & QDateTimeEdit::TimeSections_Mask;
-        const QTime time = withTime ? m_box->time() : QTime(0, 0);
-        QDateTime v = jpera::parseDateTime(text, time);
-        if (v.isValid() && !withTime && v.time() != time)
-            v = QDateTime();  // a time typed where none is shown
-        const bool ok =
-            v.isValid() && v.date() >= m_box->minimumDate() && v.date() <= m_box->maximumDate();
+        QDateTime v = read(text);
+        // A whole date typed over the one section the field had selected
+        // (entered by a click or with the window) is read alone.
+        const QString head = m_before.left(m_selStart), tail = m_before.mid(m_selStart + m_selLength);
+        if (!v.isValid() && m_selLength > 0 && text.size() > head.size() + tail.size() && text.startsWith(head) &&
+            text.endsWith(tail))
+            v = read(text.mid(head.size(), text.size() - head.size() - tail.size()));
+        const bool ok = v.isValid();
         m_committing = true;
         // Also shows the date again in the display format when it did not change.
         m_box->setDateTime(ok ? QDateTime(v.date(), v.time(), m_box->timeSpec()) : m_box->dateTime());
@@ -199,6 +214,9 @@ private:
     QLineEdit *m_edit;
     std::function<void(const QString &)> m_refused;
     const QValidator *m_validator = nullptr;
+    QString m_before;  // the text when the entry began, and its selection
+    int m_selStart = 0;
+    int m_selLength = 0;
     bool m_typing = false;
     bool m_committing = false;
     bool m_wasBlocked = false;
