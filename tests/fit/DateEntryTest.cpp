@@ -77,11 +77,9 @@ QCheckBox *tickOf(QWidget *field)
 TEST_P(DateEntryTest, EveryDateFieldTakesADateTypedWhole)
 {
     const ScreenCase &sc = GetParam();
-    std::unique_ptr<QWidget> window = sc.open();
-    ASSERT_TRUE(window) << sc.name;
-    testsupport::settleEvents();
-    if (!window->isVisible())
-        return;  // a screen that closes at once without the rows it is opened on
+    const std::unique_ptr<QWidget> window = openSettled(sc);
+    if (!window)
+        return;  // nothing shown to look at
     ASSERT_TRUE(testsupport::showActive(window.get())) << sc.name;
     // A screen may build its fields again when a date changes.
     QList<QPointer<QWidget>> fields;

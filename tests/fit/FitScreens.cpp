@@ -132,6 +132,16 @@ QList<std::function<void()>> pageSwitches(QWidget *window)
     return r;
 }
 
+std::unique_ptr<QWidget> openSettled(const ScreenCase &sc)
+{
+    std::unique_ptr<QWidget> window = sc.open();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    if (window && !window->isVisible())
+        window.reset();
+    return window;
+}
+
 void seedScreens(db::Connection &c)
 {
     using testsupport::insertRow;

@@ -50,6 +50,10 @@ std::unique_ptr<QWidget> shown()
     return f;
 }
 
+// Opens `sc` as the table does and lets it settle; null when the screen
+// closed at once (one opened without the rows it is for).
+std::unique_ptr<QWidget> openSettled(const ScreenCase &sc);
+
 // Wards, rooms, a department, a patient and a stay, so the screens open on rows.
 void seedScreens(db::Connection &c);
 

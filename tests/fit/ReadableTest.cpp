@@ -63,11 +63,9 @@ QList<std::function<void()>> pages(QWidget *window)
 TEST_P(ReadableTest, DisabledTextStandsOutFromTheNormalFace)
 {
     const ScreenCase &sc = GetParam();
-    std::unique_ptr<QWidget> window = sc.open();
-    ASSERT_TRUE(window) << sc.name;
-    testsupport::settleEvents();
-    if (!window->isVisible())
-        return;  // a screen that closes at once without the rows it is opened on
+    const std::unique_ptr<QWidget> window = openSettled(sc);
+    if (!window)
+        return;  // nothing shown to look at
     for (const auto &page : pages(window.get())) {
         page();
         testsupport::settleEvents();
