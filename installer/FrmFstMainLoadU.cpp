@@ -573,21 +573,25 @@ bool TFrmFstMain::EnsureAdministratorUser()
             return true;
         const QString password = AdministratorPassword();
         tx.emplace(connection());
+        // Retired and deleted versions of admin stay as the record of who did
+        // what; a current one of a lower rank is superseded, so one version
+        // stays current. The administrator is the version after the highest.
         q.clear();
-        q.add(QStringLiteral("SELECT \"USERID\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = :USERID"));
+        q.add(QStringLiteral("UPDATE \"RIV2\".\"M_USER\" SET \"ACTKBN\" = 0, \"UPDDTM\" = NOW(), \"UPDUSERID\" = 'admin'"));
+        q.add(QStringLiteral(" WHERE \"USERID\" = :USERID AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0"));
         q.setStr(QStringLiteral("USERID"), QStringLiteral("admin"), 24);
-        if (!q.open().isEmpty()) {
-            q.clear();
-            q.add(QStringLiteral("DELETE FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = :USERID"));
-            q.setStr(QStringLiteral("USERID"), QStringLiteral("admin"), 24);
-            q.execSql();
-        }
+        q.execSql();
+        q.clear();
+        q.add(QStringLiteral("SELECT COALESCE(MAX(\"RNO\"), 0) AS \"RNO\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = :USERID"));
+        q.setStr(QStringLiteral("USERID"), QStringLiteral("admin"), 24);
+        const int rno = q.open().asInt(QStringLiteral("RNO")) + 1;
         q.clear();
         q.add(QStringLiteral("INSERT INTO \"RIV2\".\"M_USER\""));
         q.add(QStringLiteral(" (\"USERID\", \"RNO\", \"ACTKBN\", \"PASSW\", \"USERKANA\", \"USERNM\", \"RANK\", \"DELKBN\","));
         q.add(QStringLiteral("  \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\")"));
-        q.add(QStringLiteral(" VALUES (:USERID, 1, 1, :PASSW, :USERKANA, :USERNM, :RANK, 0, NOW(), 'admin', NULL, NULL)"));
+        q.add(QStringLiteral(" VALUES (:USERID, :RNO, 1, :PASSW, :USERKANA, :USERNM, :RANK, 0, NOW(), 'admin', NULL, NULL)"));
         q.setStr(QStringLiteral("USERID"), QStringLiteral("admin"), 24);
+        q.setInt(QStringLiteral("RNO"), rno);
         q.setStr(QStringLiteral("PASSW"), pwhash::hash(password));
         q.setStr(QStringLiteral("USERKANA"), QStringLiteral("しょきかんりしゃ"), 50);
         q.setStr(QStringLiteral("USERNM"), QStringLiteral("初期管理者"), 50);

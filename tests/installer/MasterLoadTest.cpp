@@ -244,7 +244,12 @@ public:
         return inst->rows(QStringLiteral("SELECT \"USERID\", \"RNO\", \"ACTKBN\", \"RANK\", \"DELKBN\" FROM \"RIV2\".\"M_USER\""
                                          " ORDER BY 1, 2"));
     }
-    QString adminPass() { return inst->scalar(QStringLiteral("SELECT \"PASSW\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = 'admin'")); }
+    // The password of the current version of admin.
+    QString adminPass()
+    {
+        return inst->scalar(QStringLiteral("SELECT \"PASSW\" FROM \"RIV2\".\"M_USER\" WHERE \"USERID\" = 'admin'"
+                                           " AND \"ACTKBN\" = 1 AND \"DELKBN\" = 0"));
+    }
     void insertUser(const char *id, int rno, int act, int rank, int del)
     {
         inst->exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_USER\" (\"USERID\", \"RNO\", \"ACTKBN\", \"PASSW\", \"USERNM\", \"RANK\", \"DELKBN\")"
@@ -269,8 +274,11 @@ TEST_F(AdminSeed, Cases)
     };
     const QList<Case> cases{
         {"none", [](AdminSeed &) {}, {"admin|1|1|2|0"}, true},
+        // The demoted version is superseded; the history stays.
         {"old demoted admin", [](AdminSeed &t) { t.insertUser("admin", 1, 0, 2, 0); t.insertUser("admin", 2, 1, 0, 0); },
-         {"admin|1|1|2|0"}, true},
+         {"admin|1|0|2|0", "admin|2|0|0|0", "admin|3|1|2|0"}, true},
+        {"retired and deleted admin", [](AdminSeed &t) { t.insertUser("admin", 1, 0, 2, 0); t.insertUser("admin", 2, 1, 2, 1); },
+         {"admin|1|0|2|0", "admin|2|1|2|1", "admin|3|1|2|0"}, true},
         {"other administrator", [](AdminSeed &t) { t.insertUser("boss", 1, 1, 2, 0); }, {"boss|1|1|2|0"}, false},
         {"deleted administrator only", [](AdminSeed &t) { t.insertUser("boss", 1, 1, 2, 1); },
          {"admin|1|1|2|0", "boss|1|1|2|1"}, true},
@@ -288,6 +296,31 @@ TEST_F(AdminSeed, Cases)
             EXPECT_TRUE(pwhash::verify(QStringLiteral("mofu"), adminPass())) << c.name;
         }
     }
+}
+
+// An update run on a hospital whose administrator was retired, then
+// deleted: who did what under admin stays, the new administrator comes after.
+TEST_F(AdminSeed, UpdateKeepsTheAdministratorsHistory)
+{
+    inst->exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_USER\""));
+    insertUser("admin", 1, 0, 2, 0);
+    insertUser("admin", 2, 1, 2, 1);
+    inst->exec(QStringLiteral("UPDATE \"RIV2\".\"M_USER\" SET \"USERKANA\" = 'かんりしゃ' || \"RNO\", \"SHOCD\" = 10 + \"RNO\","
+                              " \"INSDTM\" = TIMESTAMPTZ '2020-04-01 09:00' + \"RNO\" * INTERVAL '1 day', \"INSUSERID\" = 'boss',"
+                              " \"UPDDTM\" = TIMESTAMPTZ '2021-04-01 09:00' + \"RNO\" * INTERVAL '1 day', \"UPDUSERID\" = 'boss'"));
+    const QString whole = QStringLiteral("SELECT \"USERID\", \"RNO\", \"ACTKBN\", \"PASSW\", \"USERKANA\", \"USERNM\", \"RANK\","
+                                         " \"DELKBN\", \"SHOCD\", \"INSDTM\", \"INSUSERID\", \"UPDDTM\", \"UPDUSERID\""
+                                         " FROM \"RIV2\".\"M_USER\" WHERE \"RNO\" <= 2 ORDER BY 1, 2");
+    const QStringList before = inst->rows(whole);
+    ASSERT_EQ(before.size(), 2);
+    UiScript ui;
+    inst->form.bbtnUpdateClick();
+    ASSERT_TRUE(ui.saw(QStringLiteral("正常に終了しました。"))) << joined(ui).toStdString();
+    EXPECT_EQ(inst->rows(whole), before);
+    EXPECT_EQ(users(), (QStringList{"admin|1|0|2|0", "admin|2|1|2|1", "admin|3|1|2|0"}));
+    EXPECT_EQ(inst->rows(QStringLiteral("SELECT \"USERNM\", \"USERKANA\", \"INSUSERID\" FROM \"RIV2\".\"M_USER\" WHERE \"RNO\" = 3")),
+              QStringList{QStringLiteral("初期管理者|しょきかんりしゃ|admin")});
+    EXPECT_TRUE(pwhash::verify(QStringLiteral("mofu"), adminPass()));
 }
 
 TEST_F(AdminSeed, PasswordFromTheSettingsFile)
