@@ -206,12 +206,10 @@ void TplPrevForm::bbtnPdfClick()
         return;
     QString name = m_doc->title.isEmpty() ? QStringLiteral("印刷") : m_doc->title;
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
-    QString path = Ui::saveFileName(this, Ui::FileKind::Pdf, QStringLiteral("PDF保存"), name + QStringLiteral(".pdf"),
-                                    QStringLiteral("PDFファイル (*.pdf)"));
+    const QString path = Ui::saveFileName(this, Ui::FileKind::Pdf, QStringLiteral("PDF保存"), name + QStringLiteral(".pdf"),
+                                          QStringLiteral("PDFファイル (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = print::writePdf(*m_doc, path, &error);

@@ -450,12 +450,44 @@ QString openFileName(QWidget *parent, FileKind kind, const QString &caption, con
     return noteChoice(kind, QFileDialog::getOpenFileName(parentOr(parent), caption, start, filter, nullptr, kOwnDialog));
 }
 
-QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter)
+QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter,
+                     const QString &suffix)
 {
-    const QString start = startOf(kind, dir);
-    if (g_script)
-        return noteChoice(kind, takeFileName());
-    return noteChoice(kind, QFileDialog::getSaveFileName(parentOr(parent), caption, start, filter, nullptr, kOwnDialog));
+    QString start = startOf(kind, dir);
+    if (suffix.isEmpty()) {
+        if (g_script)
+            return noteChoice(kind, takeFileName());
+        return noteChoice(kind, QFileDialog::getSaveFileName(parentOr(parent), caption, start, filter, nullptr, kOwnDialog));
+    }
+    // A dialog asks about the name as typed and the suffix comes after it
+    // (the desktop's own dialog does so): the question about replacing is
+    // asked here, once, about the name that is written.
+    const QString ending = QLatin1Char('.') + suffix;
+    for (;;) {
+        QString path;
+        if (g_script) {
+            path = takeFileName();
+        } else {
+            QFileDialog d(parentOr(parent), caption, start, filter);
+            d.setAcceptMode(QFileDialog::AcceptSave);
+            d.setFileMode(QFileDialog::AnyFile);
+            d.setDefaultSuffix(suffix);
+            d.setOptions(kOwnDialog | QFileDialog::DontConfirmOverwrite);
+            if (d.exec() == QDialog::Accepted)
+                path = d.selectedFiles().value(0);
+        }
+        if (path.isEmpty())
+            return QString();
+        if (!path.endsWith(ending, Qt::CaseInsensitive))
+            path += ending;
+        const QFileInfo fi(path);
+        if (!fi.exists() || fi.isDir()
+            || confirm(QStringLiteral("%1 は既に存在します。\r\n置き換えますか？").arg(fi.fileName()), caption, parent))
+            return noteChoice(kind, path);
+        start = path;
+        if (g_script)
+            g_script->dialogStarts << start;
+    }
 }
 
 QString directoryName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir)

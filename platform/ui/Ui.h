@@ -95,7 +95,11 @@ void rememberFolder(FileKind kind, const QString &chosen, bool isFolder = false)
 
 // Empty result: cancelled. `dir` as for dialogStart().
 QString openFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter);
-QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter);
+// With a `suffix` (without its dot), a name typed without it gets it, and an
+// existing file of the name so completed is replaced only after a Yes
+// (Ui::confirm); No offers the dialog again.
+QString saveFileName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir, const QString &filter,
+                     const QString &suffix = QString());
 QString directoryName(QWidget *parent, FileKind kind, const QString &caption, const QString &dir);
 
 // Shows the preview window for a finished document.

@@ -571,6 +571,78 @@ TEST(PrintLayer, PreviewWritesAPdfThroughTheFileDialog)
     EXPECT_TRUE(script.messages.isEmpty());
 }
 
+// A name typed without its suffix names the file the suffix completes: an
+// existing one is replaced only after a Yes; No offers the dialog again and
+// leaves the old file.
+TEST(PrintLayer, PdfSaveAsksBeforeReplacingTheFileTheSuffixNames)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.TextOut(100, 100, QStringLiteral("出力"));
+    prev.EndDoc();
+    TplPrevForm form(prev.Document());
+    const QByteArray old = "%PDF-1.4 the report saved last month\n";
+    const QString question = QStringLiteral("report.pdf は既に存在します。\r\n置き換えますか？");
+    struct Case {
+        const char *name;
+        const char *typed;
+        bool yes;
+        QStringList texts;  // every message, in order
+        bool replaced;
+    };
+    const QList<Case> cases{
+        {"without the suffix, yes", "report", true, {question, QStringLiteral("正常に出力しました。")}, true},
+        {"without the suffix, no", "report", false, {question}, false},
+        {"with the suffix, no", "report.pdf", false, {question}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        UiScript script;
+        script.fileNames.enqueue(dir.filePath(QString::fromLatin1(c.typed)));
+        script.answers.enqueue(c.yes);
+        form.bbtnPdfClick();
+        EXPECT_EQ(script.texts(), c.texts);
+        ASSERT_FALSE(script.messages.isEmpty());
+        EXPECT_EQ(script.messages[0].kind, Ui::Kind::Confirmation);
+        EXPECT_EQ(script.messages[0].caption, QStringLiteral("PDF保存"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        if (c.replaced)
+            EXPECT_TRUE(now.startsWith("%PDF-") && now.trimmed().endsWith("%%EOF"));
+        else
+            EXPECT_EQ(now, old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+    }
+
+    // After a No the dialog comes again and another name is written.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("report.pdf"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    UiScript script;
+    script.fileNames << dir.filePath(QStringLiteral("report")) << dir.filePath(QStringLiteral("report2"));
+    script.answers.enqueue(false);
+    form.bbtnPdfClick();
+    EXPECT_EQ(script.texts(), (QStringList{question, QStringLiteral("正常に出力しました。")}));
+    EXPECT_EQ(script.dialogStarts.size(), 2);
+    EXPECT_EQ(script.dialogStarts.value(1), path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("report2.pdf"))));
+}
+
 TEST(PrintLayer, APdfThatCannotBeWrittenWholeLeavesTheOldFile)
 {
     QTemporaryDir dir;
