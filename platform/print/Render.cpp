@@ -179,18 +179,30 @@ bool printDocument(const Document &doc, QWidget *parent)
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
+    return printOn(printer, doc, parent);
+}
+
+bool printOn(QPrinter &printer, const Document &doc, QWidget *parent)
+{
+    ensureFontSubstitutions();
     printer.setDocName(doc.title);
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(pageSizeFor(doc), orientationFor(doc), QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        Ui::warn(QStringLiteral("プリンタ「%1」で印刷を開始できませんでした。\r\nプリンタの設定を確認してください。")
-                     .arg(info.printerName()),
+    auto refused = [&](const QString &what) {
+        Ui::warn(QStringLiteral("プリンタ「%1」で印刷を%2できませんでした。\r\nプリンタの設定を確認してください。")
+                     .arg(printer.printerName(), what),
                  QStringLiteral("RIV2"), parent);
         return false;
-    }
+    };
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return refused(QStringLiteral("開始"));
     paintAll(painter, printer, doc, printer.resolution());
-    painter.end();
+    // The job goes to the spooler as it ends; a refusal there is a failed
+    // print as much as one at the start.
+    const bool ended = painter.end();
+    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return refused(QStringLiteral("完了"));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QPainter;
+class QPrinter;
 class QWidget;
 
 namespace print {
@@ -23,8 +24,11 @@ void renderPage(QPainter &painter, const Document &doc, int index, const QRectF 
 bool writePdf(const Document &doc, const QString &path, QString *error = nullptr);
 
 // Prints every page on the document's printer (the default printer when it
-// names none or one that no longer exists). A missing printer or a refused job
-// is told through Ui::warn and gives false.
+// names none or one that no longer exists). A missing printer or a job refused
+// at its start or at its end is told through Ui::warn and gives false.
 bool printDocument(const Document &doc, QWidget *parent = nullptr);
+// Prints every page on `printer` as it is set up; a job refused at its start
+// or its end is told, naming the printer, and gives false.
+bool printOn(QPrinter &printer, const Document &doc, QWidget *parent = nullptr);
 
 }  // namespace print

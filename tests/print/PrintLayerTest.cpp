@@ -1,5 +1,5 @@
 // The print layer: what drawing calls record, measuring, the list writer,
-// footer, preview window, PDF output and the missing-printer message.
+// footer, preview window, PDF output, the missing-printer message and a refused job.
 
 #include "FileSizeLimit.h"
 #include "print/PageFooter.h"
@@ -13,6 +13,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPrintEngine>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -689,6 +692,145 @@ TEST(PrintLayer, APdfThatCannotBeWrittenWholeLeavesTheOldFile)
     EXPECT_TRUE(now.startsWith("%PDF-"));
     EXPECT_GT(now.size(), 4096);
     EXPECT_TRUE(now.trimmed().endsWith("%%EOF"));
+}
+
+namespace {
+
+// The driver of a printer: takes the job and says at its start and at its
+// end (where the job goes to the spooler) whether it was taken. Pages are
+// counted, nothing is drawn.
+class DriverEngine : public QPaintEngine, public QPrintEngine {
+public:
+    bool beginOk = true;
+    bool endOk = true;
+    QPrinter::PrinterState stateAfterEnd = QPrinter::Idle;
+    int pages = 0;
+
+    DriverEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    bool begin(QPaintDevice *) override
+    {
+        m_state = beginOk ? QPrinter::Active : QPrinter::Error;
+        pages = beginOk ? 1 : 0;
+        return beginOk;
+    }
+    bool end() override
+    {
+        m_state = stateAfterEnd;
+        return endOk;
+    }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    void drawTextItem(const QPointF &, const QTextItem &) override {}
+
+    void setProperty(PrintEnginePropertyKey key, const QVariant &value) override { m_props[key] = value; }
+    QVariant property(PrintEnginePropertyKey key) const override
+    {
+        if (key == PPK_Resolution)
+            return kDpi;
+        return m_props.value(key);
+    }
+    bool newPage() override
+    {
+        ++pages;
+        return true;
+    }
+    bool abort() override { return false; }
+    int metric(QPaintDevice::PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case QPaintDevice::PdmWidth:
+            return qRound(210 / 25.4 * kDpi);
+        case QPaintDevice::PdmHeight:
+            return qRound(297 / 25.4 * kDpi);
+        case QPaintDevice::PdmWidthMM:
+            return 210;
+        case QPaintDevice::PdmHeightMM:
+            return 297;
+        case QPaintDevice::PdmNumColors:
+            return INT_MAX;
+        case QPaintDevice::PdmDepth:
+            return 32;
+        case QPaintDevice::PdmDevicePixelRatio:
+            return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return kDpi;
+        }
+    }
+    QPrinter::PrinterState printerState() const override { return m_state; }
+
+private:
+    static constexpr int kDpi = 1200;
+    QHash<int, QVariant> m_props;
+    QPrinter::PrinterState m_state = QPrinter::Idle;
+};
+
+// A printer of the desktop with that driver.
+class DriverPrinter : public QPrinter {
+public:
+    explicit DriverPrinter(const QString &name)
+    {
+        setEngines(&engine, &engine);
+        engine.setProperty(QPrintEngine::PPK_PrinterName, name);
+    }
+    DriverEngine engine;
+};
+
+}  // namespace
+
+// A job refused at its start or at its end (the spooler refused it, the
+// printer went away) is told naming the printer, and the caller sees false.
+TEST(PrintLayer, AJobRefusedAtItsStartOrEndIsTold)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.TextOut(100, 100, QStringLiteral("一頁目"));
+    prev.NewPage();
+    prev.TextOut(100, 100, QStringLiteral("二頁目"));
+    prev.EndDoc();
+    const QString started = QStringLiteral("プリンタ「病棟のプリンタ」で印刷を開始できませんでした。\r\nプリンタの設定を確認してください。");
+    const QString ended = QStringLiteral("プリンタ「病棟のプリンタ」で印刷を完了できませんでした。\r\nプリンタの設定を確認してください。");
+    struct Case {
+        const char *name;
+        bool beginOk, endOk;
+        QPrinter::PrinterState after;
+        bool printed;
+        QStringList texts;
+        int pages;
+    };
+    const QList<Case> cases{
+        {"taken", true, true, QPrinter::Idle, true, {}, 2},
+        {"refused at its start", false, true, QPrinter::Idle, false, {started}, 0},
+        {"refused at its end", true, false, QPrinter::Idle, false, {ended}, 2},
+        {"ended in an error", true, true, QPrinter::Error, false, {ended}, 2},
+        {"aborted", true, true, QPrinter::Aborted, false, {ended}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UiScript script;
+        DriverPrinter printer(QStringLiteral("病棟のプリンタ"));
+        printer.engine.beginOk = c.beginOk;
+        printer.engine.endOk = c.endOk;
+        printer.engine.stateAfterEnd = c.after;
+        EXPECT_EQ(print::printOn(printer, *prev.Document()), c.printed);
+        EXPECT_EQ(script.texts(), c.texts);
+        for (const UiScript::Message &m : script.messages)
+            EXPECT_EQ(m.kind, Ui::Kind::Warning);
+        EXPECT_EQ(printer.engine.pages, c.pages);
+    }
 }
 
 TEST(PrintLayer, MissingPrinterIsToldNotCrashed)
