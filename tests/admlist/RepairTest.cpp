@@ -1,10 +1,10 @@
 // Chain repair: one small broken chain per scenario, what the repair leaves
 // in the database, locks held elsewhere, and a consistent database untouched.
 
+#include "ConnectionCut.h"
 #include "KesoraU.h"
 #include "RepairFixture.h"
 
-#include <QElapsedTimer>
 
 using namespace admlist;
 using staytest::at;
@@ -136,10 +136,13 @@ TEST_F(RepairTest, ChainLockedElsewhereSkippedWithoutWaiting)
     addStay(5, 2, at(2024, 4, 1, 10));
     addStay(6, 2, at(2024, 4, 1, 12), 0, 5);
     holdStretch(2);
-    QElapsedTimer t;
-    t.start();
+    // Skipped, not waited for: a wait would end only after a minute, and the
+    // server tells of it.
+    exec(QStringLiteral("SET lock_timeout = '60s'"));
+    testsupport::TLockWaitWatch watch(service, testsupport::BackendPid(conn()));
     RepairAdmissionChains();
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_FALSE(watch.waited());
+    EXPECT_TRUE(watch.error().isEmpty()) << watch.error().toStdString();
     EXPECT_EQ(stretch(1), QStringLiteral("0 - 1 -"));  // skipped
     EXPECT_EQ(stretch(5), QStringLiteral("2 2024-04-01 11:59:59 1 -"));  // the other chain goes on
     EXPECT_FALSE(conn().inTransaction());

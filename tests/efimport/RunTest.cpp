@@ -4,7 +4,6 @@
 #include "ConnectionCut.h"
 #include "EfFixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <atomic>
 #include <thread>
@@ -353,10 +352,10 @@ TEST_F(RunTest, OneRunAtATime)
     EXPECT_EQ(flag(), QStringLiteral("1"));
 
     // Once it has ended (or its client died), the next run goes.
+    const int otherPid = testsupport::BackendPid(*other);
     other->close();
     // The server lets the lock go as the other session ends, a moment later.
-    for (int i = 0; i < 500 && count(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'")) > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(testsupport::WaitUntilGone(conn(), otherPid, 60));
     ui->clear();
     EXPECT_EQ(run(), TEfRunResult::Done);
 }
@@ -364,9 +363,12 @@ TEST_F(RunTest, OneRunAtATime)
 TEST_F(RunTest, ARowLockHeldElsewhereMakesTheRunWait)
 {
     goodFiles();
-    std::atomic<bool> locked{false};
+    std::atomic<bool> locked{false}, ran{false}, waited{false};
     const QString svc = service;
-    std::thread holder([&locked, svc] {
+    const int pid = testsupport::BackendPid(conn());
+    // The other session lets its locks go once the run waits for them, as
+    // the server tells it.
+    std::thread holder([&, svc, pid] {
         db::Connection c(QStringLiteral("HOLDER"));
         c.open(svc, QStringLiteral("postgres"), QString());
         c.beginTrans();
@@ -377,19 +379,17 @@ TEST_F(RunTest, ARowLockHeldElsewhereMakesTheRunWait)
         q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = 1 FOR UPDATE"));
         q.open();
         locked = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        waited = testsupport::WaitUntilWaiting(c, pid, ran);
         c.commitTrans();
         c.close();
     });
     while (!locked)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    QElapsedTimer t;
-    t.start();
     const TEfRunResult r = run();
-    const qint64 waited = t.elapsed();
+    ran = true;
     holder.join();
     EXPECT_EQ(r, TEfRunResult::Done);
-    EXPECT_GE(waited, 1000);
+    EXPECT_TRUE(waited);
     EXPECT_EQ(scalar(QStringLiteral("SELECT \"KHKBN\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = 1")), QStringLiteral("1"));
 }
 

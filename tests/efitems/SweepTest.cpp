@@ -3,12 +3,11 @@
 // days, exclusions, the dental department, the seven-day limit, a failing
 // day rolling everything back, and the table locks during the run.
 
+#include "ConnectionCut.h"
 #include "EfFixture.h"
 
 #include "NumberingU.h"
 #include "SaveEvalU.h"
-
-#include <QElapsedTimer>
 
 using namespace eftest;
 using testsupport::Evaluation;
@@ -235,24 +234,27 @@ TEST_F(SweepTest, OtherWorkstationsAreRefusedAtOnceDuringTheRun)
     testsupport::insertStay(conn(), Stay(1, 1, QStringLiteral("2024-09-20 10:00")));
     testsupport::insertEvaluation(conn(), Evaluation(10, 1, 0, 1, QStringLiteral("2024-10-01 12:00")));
     auto other = secondConnection();
-    // A hang would be a failure too, not a stuck test.
-    other->execBatch(QStringLiteral("SET lock_timeout = '5s'"));
+    // Refused at once: a wait would end only after a minute, and the server
+    // tells of it.
+    other->execBatch(QStringLiteral("SET lock_timeout = '60s'"));
+    const int otherPid = testsupport::BackendPid(*other);
     QStringList refused;
-    qint64 slowest = 0;
+    bool waited = false;
     TEfProgress p;
     p.step = [&] {
-        for (const char *t : {"D_INPDT", "D_NTDATA"}) {
-            db::Query q(*other);
-            q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"%1\" FOR UPDATE NOWAIT").arg(QLatin1String(t)));
-            QElapsedTimer timer;
-            timer.start();
-            try {
-                q.open();
-            } catch (const db::DbError &e) {
-                if (e.isLockFailure())
-                    refused << QLatin1String(t);
+        {
+            testsupport::TLockWaitWatch watch(service, otherPid);
+            for (const char *t : {"D_INPDT", "D_NTDATA"}) {
+                db::Query q(*other);
+                q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"%1\" FOR UPDATE NOWAIT").arg(QLatin1String(t)));
+                try {
+                    q.open();
+                } catch (const db::DbError &e) {
+                    if (e.isLockFailure())
+                        refused << QLatin1String(t);
+                }
             }
-            slowest = std::max(slowest, timer.elapsed());
+            waited = watch.waited();
         }
         // Writing waits for the run: a new evaluation cannot slip in.
         db::Query w(*other);
@@ -272,7 +274,7 @@ TEST_F(SweepTest, OtherWorkstationsAreRefusedAtOnceDuringTheRun)
     TEfRunState st = state(6, 1, d(2024, 10, 1), d(2024, 10, 5), true);
     ASSERT_TRUE(ApplyEFToEvaluations(conn(), st, p));
     EXPECT_EQ(refused, (QStringList{QStringLiteral("D_INPDT"), QStringLiteral("D_NTDATA"), QStringLiteral("insert")}));
-    EXPECT_LT(slowest, 2000);
+    EXPECT_FALSE(waited);
     // After the commit the other workstation saves with a fresh number.
     db::TransactionGuard tx(*other);
     db::Query q(*other);
@@ -332,19 +334,21 @@ TEST_F(SweepTest, RunLocksCoverTheStagedPeriodsStays)
                                {{"ID", 1}, {"TAIDTE", QStringLiteral("00000000")}, {"NYUDTE", QStringLiteral("20240920")},
                                 {"DTKBN", 30}, {"SEQNO", day}, {"JDTE", QStringLiteral("2024-10-%1").arg(day, 2, 10, QLatin1Char('0'))}});
     auto other = secondConnection();
-    other->execBatch(QStringLiteral("SET lock_timeout = '5s'"));
+    other->execBatch(QStringLiteral("SET lock_timeout = '60s'"));
+    const int otherPid = testsupport::BackendPid(*other);
+    // Refused at once or taken, never waited for.
     auto refused = [&](const QString &sql) {
         db::Query q(*other);
         q.add(sql + QStringLiteral(" FOR UPDATE NOWAIT"));
-        QElapsedTimer t;
-        t.start();
+        testsupport::TLockWaitWatch watch(service, otherPid);
+        bool lockFailure = false;
         try {
             q.open();
         } catch (const db::DbError &e) {
-            EXPECT_LT(t.elapsed(), 2000);
-            return e.isLockFailure();
+            lockFailure = e.isLockFailure();
         }
-        return false;
+        EXPECT_FALSE(watch.waited()) << sql.toStdString();
+        return lockFailure;
     };
     db::TransactionGuard tx(conn());
     LockEFTables(conn());

@@ -4,6 +4,7 @@
 
 #include "IntakeFixture.h"
 
+#include "ConnectionCut.h"
 #include "FrmInpKSKU.h"
 #include "FrmMainMenuU.h"
 #include "FrmOpt3MainU.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,6 +122,10 @@ TEST_F(IntakeScreenTest, ACaseOpenElsewhereIsReadOnlyAndCannotBeDeleted)
 {
     const int kno = addCase(own(1, QDate(2024, 4, 10)));
     holdOnOther(kno);
+    // Refused, not kept waiting: a wait would end only here after a minute,
+    // and the server tells of it.
+    exec(QStringLiteral("SET lock_timeout = '60s'"));
+    testsupport::TLockWaitWatch watch(service, testsupport::BackendPid(conn()));
     {
         TFrmInpKSK f;
         f.FintKNO = kno;
@@ -136,10 +140,9 @@ TEST_F(IntakeScreenTest, ACaseOpenElsewhereIsReadOnlyAndCannotBeDeleted)
     TFrmOpt3Main m;
     m.show();
     QApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(m.DeleteIntakeCase(kno));
-    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_FALSE(watch.waited());
+    EXPECT_TRUE(watch.error().isEmpty()) << watch.error().toStdString();
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("この情報は他で使用中のためロックされています。"));
     EXPECT_EQ(ui.messages[0].caption, QStringLiteral("RIV2"));

@@ -3,12 +3,12 @@
 // yet; the overnight-leave and re-fitting routines must wait for it and
 // number after it instead of taking the same number.
 
+#include "ConnectionCut.h"
 #include "OutingU.h"
 #include "ReassignU.h"
 #include "RulesFixture.h"
 
-#include <QElapsedTimer>
-#include <chrono>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -19,31 +19,33 @@ namespace {
 
 // The advisory key of the numbering lock ("RIV2DINP").
 const QString kNumberingKey = QStringLiteral("5929365158303977040");
-constexpr int kHoldMs = 800;
 
 // The input form's save on another connection, run on its own thread (a
 // connection belongs to the thread that opened it): takes the numbering lock,
-// inserts the next evaluation and commits kHoldMs later.
+// inserts the next evaluation and commits once the session `waiter` waits
+// for it, as the server tells (or when finished without).
 class ConcurrentSave {
 public:
-    ConcurrentSave(const QString &service, int ntkno)
+    ConcurrentSave(const QString &service, int ntkno, int waiter)
     {
         std::future<void> ready = m_ready.get_future();
-        m_thread = std::thread([this, service, ntkno] { run(service, ntkno); });
+        m_thread = std::thread([this, service, ntkno, waiter] { run(service, ntkno, waiter); });
         ready.wait();
     }
     ~ConcurrentSave() { finish(); }
     void finish()
     {
+        m_finish = true;
         if (m_thread.joinable())
             m_thread.join();
     }
 
     int inpkno = 0;
     QString error;
+    std::atomic<bool> waited{false};
 
 private:
-    void run(const QString &service, int ntkno)
+    void run(const QString &service, int ntkno, int waiter)
     {
         bool signalled = false;
         try {
@@ -67,7 +69,7 @@ private:
             }
             m_ready.set_value();
             signalled = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kHoldMs));
+            waited = testsupport::WaitUntilWaiting(c, waiter, m_finish);
             c.commitTrans();
         } catch (const std::exception &e) {
             error = QString::fromUtf8(e.what());
@@ -77,6 +79,7 @@ private:
     }
 
     std::promise<void> m_ready;
+    std::atomic<bool> m_finish{false};
     std::thread m_thread;
 };
 
@@ -92,7 +95,7 @@ TEST_F(NumberingLockTest, PlaceholdersWaitForAConcurrentSaveAndNumberAfterIt)
     stretch(41, 40, QStringLiteral("2021-07-05 14:00:00"), QString(), 0, 3);
     placeholder(2, 40, 0, 1, QStringLiteral("2021-07-05"));
     // Nothing may wait for long should the lock not come free.
-    exec(QStringLiteral("SET lock_timeout = '10s'"));
+    exec(QStringLiteral("SET lock_timeout = '60s'"));
 
     struct Case {
         const char *routine;
@@ -110,15 +113,14 @@ TEST_F(NumberingLockTest, PlaceholdersWaitForAConcurrentSaveAndNumberAfterIt)
          },
          41},
     };
+    const int pid = testsupport::BackendPid(conn());
     for (const Case &c : cases) {
         UiScript ui;
-        ConcurrentSave save(service, 10);
+        ConcurrentSave save(service, 10, pid);
         ASSERT_TRUE(save.error.isEmpty()) << save.error.toStdString();
-        QElapsedTimer waited;
-        waited.start();
         EXPECT_TRUE(c.write()) << c.routine;
-        EXPECT_GE(waited.elapsed(), kHoldMs / 2) << c.routine;
         save.finish();
+        EXPECT_TRUE(save.waited) << c.routine;
         EXPECT_TRUE(save.error.isEmpty()) << save.error.toStdString();
         EXPECT_TRUE(ui.messages.isEmpty()) << c.routine << ": " << ui.texts().join(QLatin1Char('/')).toStdString();
         EXPECT_FALSE(conn().inTransaction());

@@ -1,9 +1,8 @@
 // Row locks of save and delete against a second workstation, and a shared
 // connection already busy with another screen's work.
 
+#include "ConnectionCut.h"
 #include "SaveFixture.h"
-
-#include <QElapsedTimer>
 
 using namespace savetest;
 
@@ -136,7 +135,8 @@ TEST_F(LockTest, EmergencyFlagOnAnAdmissionRowHeldElsewhere)
 {
     exec(QStringLiteral("UPDATE \"RIV2\".\"D_NTDATA\" SET \"TAIDTM\" = '2024-05-03 07:59:59', \"TAIKBN\" = 2 WHERE \"NTKNO\" = 10"));
     addStay(11, 1, 0, at(2024, 5, 3, 8, 0), QDateTime(), 0, 302, 10);
-    exec(QStringLiteral("SET lock_timeout = '4s'"));  // bounds the wait this test rules out
+    // A wait would end only after a minute, and the server tells of it.
+    exec(QStringLiteral("SET lock_timeout = '60s'"));
     const QString stays = QStringLiteral("SELECT string_agg(\"NTKNO\"||'/'||\"RNO\"||'/'||\"NKBN\"||'/'||\"KHKBN\", ' '"
                                          " ORDER BY \"NTKNO\", \"RNO\") FROM \"RIV2\".\"D_NTDATA\"");
     const QString before = scalar(stays) + snapshot();
@@ -145,10 +145,10 @@ TEST_F(LockTest, EmergencyFlagOnAnAdmissionRowHeldElsewhere)
     auto f = entry(11, QDate(2024, 5, 3), 0, QStringLiteral("12:00"));
     choose(*f, 0, 6, 2);
     ui->answers.enqueue(true);
-    QElapsedTimer t;
-    t.start();
+    testsupport::TLockWaitWatch watch(service, testsupport::BackendPid(conn()));
     f->bbtnUpdateClick();
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_FALSE(watch.waited());
+    EXPECT_TRUE(watch.error().isEmpty()) << watch.error().toStdString();
     EXPECT_EQ(allTexts(), QStringLiteral("この患者は入院日当日に救急搬送がチェックされていませんが救急搬送患者としてよろしいですか？"
                                          "|救急搬送区分更新に失敗しました。|入院情報の救急搬送区分更新に失敗しました。"));
     EXPECT_NE(f->result(), QDialog::Accepted);

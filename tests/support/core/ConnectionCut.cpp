@@ -30,11 +30,13 @@ void InstallTrap(db::Connection &c, const QString &table, const QString &event, 
 }
 
 namespace {
-// Polls `sql` (a count over :PID) until `done` says so or time runs out.
-bool pollCount(db::Connection &c, const QString &sql, int pid, int seconds, bool (*done)(int))
+// Polls `sql` (a count over :PID) until `done` says so, `stop` is set or
+// time runs out.
+bool pollCount(db::Connection &c, const QString &sql, int pid, int seconds, const std::atomic<bool> *stop,
+               bool (*done)(int))
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
+    while (stop ? !*stop : std::chrono::steady_clock::now() < until) {
         db::Query q(c);
         q.add(sql);
         q.setInt(QStringLiteral("PID"), pid);
@@ -44,18 +46,76 @@ bool pollCount(db::Connection &c, const QString &sql, int pid, int seconds, bool
     }
     return false;
 }
+
+const QString kWaiting = QStringLiteral("SELECT COUNT(*) AS \"N\" FROM pg_locks WHERE pid = :PID AND NOT granted");
+bool positive(int n) { return n > 0; }
 }  // namespace
 
 bool WaitUntilWaiting(db::Connection &c, int pid, int seconds)
 {
-    return pollCount(c, QStringLiteral("SELECT COUNT(*) AS \"N\" FROM pg_locks WHERE pid = :PID AND NOT granted"), pid, seconds,
-                     [](int n) { return n > 0; });
+    return pollCount(c, kWaiting, pid, seconds, nullptr, positive);
+}
+
+bool WaitUntilWaiting(db::Connection &c, int pid, const std::atomic<bool> &stop)
+{
+    return pollCount(c, kWaiting, pid, 0, &stop, positive);
+}
+
+TLockWaitWatch::TLockWaitWatch(const QString &service, int pid)
+{
+    m_thread = std::thread([this, service, pid] {
+        try {
+            db::Connection c(QStringLiteral("LOCK_WAIT_WATCH"));
+            c.open(service, QStringLiteral("postgres"), QString());
+            m_ready = true;
+            while (WaitUntilWaiting(c, pid, m_stop)) {
+                m_waited = true;
+                db::Query q(c);
+                q.add(QStringLiteral("SELECT pg_cancel_backend(:PID) AS \"N\""));
+                q.setInt(QStringLiteral("PID"), pid);
+                q.open();
+                // Until the cancelled wait is over.
+                pollCount(c, kWaiting, pid, 0, &m_stop, [](int n) { return n == 0; });
+            }
+            c.close();
+        } catch (const std::exception &e) {
+            m_error = QString::fromUtf8(e.what());
+        }
+        m_ready = true;
+    });
+    // Connections are opened one at a time: opening sets the process's zone.
+    while (!m_ready)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+TLockWaitWatch::~TLockWaitWatch()
+{
+    stop();
+}
+
+void TLockWaitWatch::stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool TLockWaitWatch::waited()
+{
+    stop();
+    return m_waited;
+}
+
+QString TLockWaitWatch::error()
+{
+    stop();
+    return m_error;
 }
 
 bool WaitUntilGone(db::Connection &c, int pid, int seconds)
 {
     return pollCount(c, QStringLiteral("SELECT COUNT(*) AS \"N\" FROM pg_stat_activity WHERE pid = :PID"), pid, seconds,
-                     [](int n) { return n == 0; });
+                     nullptr, [](int n) { return n == 0; });
 }
 
 int BackendPid(db::Connection &c)

@@ -3,7 +3,8 @@
 // pulled cable or a restarted server would: another session holds a lock the
 // client is about to wait for, and once the client waits its backend is
 // terminated (pg_terminate_backend). The database may also be closed to new
-// sessions meanwhile, standing for a server that is still down.
+// sessions meanwhile, standing for a server that is still down. Also watching
+// whether a session waits for a lock, as the server tells it.
 
 #include "db/Db.h"
 
@@ -57,6 +58,34 @@ int BackendPid(db::Connection &c);
 // Watching backend `pid` through `c`: until it waits for a lock, or until it
 // is gone; false after `seconds` without.
 bool WaitUntilWaiting(db::Connection &c, int pid, int seconds = 30);
+// The same without a clock: until it waits for a lock (true) or `stop` is
+// set (false).
+bool WaitUntilWaiting(db::Connection &c, int pid, const std::atomic<bool> &stop);
 bool WaitUntilGone(db::Connection &c, int pid, int seconds = 15);
+
+// For a step that must be refused rather than wait for a lock held elsewhere,
+// told by the server and not by a clock: from a thread and a session of its
+// own, watches backend `pid`; each time it waits for a lock the wait is noted
+// and cancelled (pg_cancel_backend), so the step fails at once on it.
+class TLockWaitWatch {
+public:
+    // Returns once watching.
+    TLockWaitWatch(const QString &service, int pid);
+    ~TLockWaitWatch();
+    TLockWaitWatch(const TLockWaitWatch &) = delete;
+    TLockWaitWatch &operator=(const TLockWaitWatch &) = delete;
+    // Stops watching; true when the backend waited for a lock meanwhile.
+    bool waited();
+    // Why the watch could not run; empty when it did.
+    QString error();
+
+private:
+    void stop();
+    std::thread m_thread;
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_waited{false};
+    QString m_error;
+};
 
 }  // namespace testsupport
