@@ -13,7 +13,6 @@
 #include "PdfText.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <cstdio>
 #include <QComboBox>
 #include <QFile>
@@ -287,7 +286,7 @@ TEST_F(DischargeTest, DischargeScreen)
 }
 
 // A year of a 500-bed hospital: about 10,000 discharges, one query for the
-// rows and one for the master, under a second.
+// rows and one for the master (the time is in the timing table).
 TEST_F(DischargeTest, YearOfDischarges)
 {
     seedMasters();
@@ -307,23 +306,11 @@ TEST_F(DischargeTest, YearOfDischarges)
     c.from = QDate(2024, 1, 1);
     c.to = QDate(2024, 12, 31);
     db::Query q(conn());
-    qint64 ms = 0;
-    quint64 statements = 0;
-    TTaiKanResult r;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        const quint64 before = conn().statementCount();
-        r = LoadDischarges(q, c);
-        ms = run == 0 ? t.elapsed() : qMin(ms, t.elapsed());
-        statements = conn().statementCount() - before;
-    }
-    std::printf("year of discharges: %lld ms, %llu statements\n", static_cast<long long>(ms),
-                static_cast<unsigned long long>(statements));
+    const quint64 statements = conn().statementCount();
+    const TTaiKanResult r = LoadDischarges(q, c);
     EXPECT_EQ(r.total, 10000);
     EXPECT_EQ(r.deathLike, 200);
-    EXPECT_EQ(statements, 2u);
-    EXPECT_LT(ms, qEnvironmentVariableIsSet("CI") ? 5000 : 1000);
+    EXPECT_EQ(conn().statementCount() - statements, 2u);
     const quint64 before = conn().statementCount();
     EXPECT_EQ(DischargeCsvLines(r, c).size(), 6 + 10000 + 4);
     EXPECT_EQ(conn().statementCount(), before);

@@ -1,17 +1,16 @@
 // Nursing-summary lists without a screen: the state of each stay, the
-// discharge text, the filters of the conditional list, and the time the
-// conditional list takes over a hundred thousand stays.
+// discharge text, the filters of the conditional list, and the statements
+// the conditional list takes over a hundred thousand stays.
 
 #include "SummaryListFixture.h"
 
 #include "FrmSelSumm2U.h"
 #include "IniFile.h"
+#include "LargeData.h"
 #include "SummListStore.h"
 #include "widgets/DBGridEx.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <limits>
 #include <memory>
 
 namespace summarytest {
@@ -157,7 +156,8 @@ TEST_F(SummaryListStore, FiltersOfTheConditionalList)
     }
 }
 
-TEST_F(SummaryListStore, ConditionalListOverAHundredThousandStaysOpensInUnderTwoSeconds)
+// The time it takes is in the timing table (scripts/bench).
+TEST_F(SummaryListStore, ConditionalListOverAHundredThousandStaysIsOneStatement)
 {
     // A short period, a patient's stays and a stay's discharge row are found
     // through the indexes the installer creates.
@@ -167,49 +167,17 @@ TEST_F(SummaryListStore, ConditionalListOverAHundredThousandStaysOpensInUnderTwo
                             .arg(QLatin1String(column))),
                   1)
             << column;
-    // 100,000 stays of 30,000 patients over 25 years: every second one
-    // discharged, every tenth moved once, two of three with a summary.
-    exec(QStringLiteral("DELETE FROM \"RIV2\".\"M_KANJA\""));
-    exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_KANJA\" (\"ID\", \"RNO\", \"ACTKBN\", \"DELKBN\", \"KANA\", \"NAME\", \"SEX\")"
-                        " SELECT g, 1, 1, 0, 'かな' || g, '氏名' || g, g % 2 FROM generate_series(1, 30000) g"));
-    exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_SHOKU\" (\"SHOCD\", \"RNO\", \"ACTKBN\", \"DELKBN\", \"SHONM\")"
-                        " SELECT g, 1, 1, 0, '職員' || g FROM generate_series(1, 50) g"));
-    exec(QStringLiteral(
-        "INSERT INTO \"RIV2\".\"D_NTDATA\" (\"NTKNO\", \"RNO\", \"NKBN\", \"ID\", \"NYUDTM\", \"TAIDTM\", \"KACD\", \"JOGAI\","
-        " \"NYUKBN\", \"TAIKBN\", \"DKBN\", \"BYOCD\", \"ROOMNO\", \"BKSYU\", \"NNTKNO\")"
-        " SELECT g, 1, 1, g % 30000 + 1, TIMESTAMPTZ '2000-01-01 09:00' + g * INTERVAL '2 hours',"
-        "  CASE WHEN g % 10 = 0 THEN TIMESTAMPTZ '2000-01-01 09:00' + g * INTERVAL '2 hours' + INTERVAL '3 days'"
-        "       WHEN g % 2 = 0 THEN TIMESTAMPTZ '2000-01-01 09:00' + g * INTERVAL '2 hours' + INTERVAL '12 days' END,"
-        "  1, 0, 1, CASE WHEN g % 10 = 0 THEN 2 WHEN g % 2 = 0 THEN 1 ELSE 0 END, 0, g % 2 + 1, 101, 0, g"
-        " FROM generate_series(1, 100000) g"));
-    exec(QStringLiteral(
-        "INSERT INTO \"RIV2\".\"D_NTDATA\" (\"NTKNO\", \"RNO\", \"NKBN\", \"ID\", \"NYUDTM\", \"TAIDTM\", \"KACD\", \"JOGAI\","
-        " \"NYUKBN\", \"TAIKBN\", \"DKBN\", \"BYOCD\", \"ROOMNO\", \"BKSYU\", \"NNTKNO\")"
-        " SELECT 100000 + g, 1, 1, g % 30000 + 1, TIMESTAMPTZ '2000-01-01 09:00' + g * INTERVAL '2 hours' + INTERVAL '3 days',"
-        "  TIMESTAMPTZ '2000-01-01 09:00' + g * INTERVAL '2 hours' + INTERVAL '12 days', 1, 0, 2, 1, 0, 2, 201, 0, g"
-        " FROM generate_series(10, 100000, 10) g"));
-    exec(QStringLiteral("INSERT INTO \"RIV2\".\"D_SUMM\" (\"NTKNO\", \"RNO\", \"NKBN\", \"KFLG\", \"SDTE\", \"SHOCD\", \"BYOCD\")"
-                        " SELECT g, 1, 1, g % 2, TIMESTAMPTZ '2000-01-20' + g * INTERVAL '2 hours', g % 50 + 1, g % 2 + 1"
-                        " FROM generate_series(1, 100000) g WHERE g % 3 <> 0"));
-    // Vacuumed and analysed, as the rows of a database in use long are.
-    exec(QStringLiteral("VACUUM ANALYZE"));
+    testsupport::InsertSummaryYears(conn(), 100000);
 
     QFile::remove(IniFileName());
-    // The faster of two openings counts: the machines that run the tests are
-    // shared, and the first reading of a process also pays its own start.
-    qint64 best = std::numeric_limits<qint64>::max();
-    std::unique_ptr<TFrmSelSumm2> f;
-    for (int i = 0; i < 2; ++i) {
-        f.reset();
-        QElapsedTimer t;
-        t.start();
-        f = std::make_unique<TFrmSelSumm2>();
-        f->show();
-        settle();
-        best = std::min(best, t.elapsed());
-    }
-    EXPECT_LT(best, 2000) << best << " ms";
-    // One statement reads the whole list.
+    const quint64 opening = conn().statementCount();
+    auto f = std::make_unique<TFrmSelSumm2>();
+    f->show();
+    settle();
+    ASSERT_EQ(f->dbgMei->dataset().recordCount(), 100000);
+    // The opening reads the day and the wards besides the list, nothing per
+    // stay; one statement reads the whole list.
+    EXPECT_LE(conn().statementCount() - opening, 3u);
     const quint64 before = conn().statementCount();
     f->bbtnRequeryClick();
     EXPECT_EQ(conn().statementCount() - before, 1u);

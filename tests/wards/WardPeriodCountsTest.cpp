@@ -1,21 +1,18 @@
 // Six months of a 60-bed ward: the period counts run as a few set-based
-// queries, well under a second each.
+// queries, none per day. Their time is in the timing table (scripts/bench).
 
 #include "Form49Store.h"
 #include "Form50NStore.h"
 #include "UnitsPerDayStore.h"
 #include "WardsFixture.h"
 
-#include <QElapsedTimer>
-
-#include <iostream>
 
 namespace wardstest {
 namespace {
 
-class WardTimingTest : public WardsTest {};
+class WardPeriodCountsTest : public WardsTest {};
 
-TEST_F(WardTimingTest, SixMonthsOfASixtyBedWardCountInUnderASecond)
+TEST_F(WardPeriodCountsTest, SixMonthsOfASixtyBedWardCountInAFewStatements)
 {
     // 60 beds, each taken by a new stay every 30 days, with units and an
     // adopted evaluation every day.
@@ -49,29 +46,24 @@ TEST_F(WardTimingTest, SixMonthsOfASixtyBedWardCountInUnderASecond)
 
     const QDate from(2024, 1, 1), to(2024, 6, 30);
     db::Query q(conn());
-    QElapsedTimer t;
-    t.start();
     const quint64 before = conn().statementCount();
     const wards::TForm49Counts a = wards::CountForm49Inpatients(q, {from, to, 0, false, {}});
-    std::cout << "form 49: " << t.elapsed() << " ms" << std::endl;
     const wards::TUnitsCounts b = wards::SumRehabUnits(q, {from, to, false, 1});
-    std::cout << "+ 49-5/6: " << t.elapsed() << " ms" << std::endl;
     const wards::TUnitsCounts c = wards::SumRehabUnits(q, {from, to, false, 0});
-    std::cout << "+ 50-3: " << t.elapsed() << " ms" << std::endl;
     EXPECT_LE(conn().statementCount() - before, 6u);  // no query per day
     wards::TForm50NCond nc;
     nc.from = from;
     nc.to = to;
+    const quint64 before50 = conn().statementCount();
     const wards::TForm50NCounts d = wards::CountCommunityCareDays(q, nc);
-    const qint64 ms = t.elapsed();
+    const quint64 statements50 = conn().statementCount() - before50;
     // Every bed full all 182 days; on the six change-over days the leaving
     // stay counts too where the discharge day does.
     EXPECT_EQ(a.FintNSU, 60 * 182);
     EXPECT_EQ(b.Fary1[0] + b.Fary1[1], 60 * 188);
     EXPECT_EQ(c.FKANSU, 60 * 7);
     EXPECT_EQ(d.FintNYUSU, 60 * 188);
-    EXPECT_LT(ms, 3000) << "generous on shared CI machines; about a second here";
-    std::cout << "six months, 60 beds: " << ms << " ms" << std::endl;
+    EXPECT_LE(statements50, 3u);  // no query per day either
 }
 
 }  // namespace

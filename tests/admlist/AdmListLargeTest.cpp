@@ -1,21 +1,18 @@
 // Five years of a 500-bed hospital (about 100,000 stretch rows, written
-// server-side in one statement): the admission list of a day opens in under
-// half a second, and the chain repair on this consistent database runs only
-// its few selections (about 100 ms on a quiet machine). The best of three
-// runs counts; the bound on the repair is loose, as shared CI machines are
-// busy, and its statement count is exact.
+// server-side in one statement): the admission list of a day holds the
+// stays of that day, and the chain repair on this consistent database runs
+// only its few selections and writes nothing. Their times are in the timing
+// table (scripts/bench).
 
 #include "KesoraU.h"
 #include "NTMainStore.h"
 #include "RepairFixture.h"
 
-#include <QElapsedTimer>
-
 using namespace admlist;
 
 namespace {
 
-class AdmListBench : public RepairDbTest {
+class AdmListLarge : public RepairDbTest {
 protected:
     // Stays of nine nights back to back in every bed, each bed's last one
     // still open; 50 beds a ward.
@@ -37,25 +34,11 @@ protected:
         q.execSql();
         exec(QStringLiteral("ANALYZE \"RIV2\".\"D_NTDATA\""));
     }
-
-    template <class F>
-    qint64 best(F run)
-    {
-        qint64 b = -1;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            run();
-            const qint64 ms = t.elapsed();
-            b = b < 0 ? ms : std::min(b, ms);
-        }
-        return b;
-    }
 };
 
 }  // namespace
 
-TEST_F(AdmListBench, ListOfADayAndRepairOfAConsistentDatabase)
+TEST_F(AdmListLarge, ListOfADayAndRepairOfAConsistentDatabase)
 {
     generate(500, 203);
     ASSERT_GE(count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\"")), 100000);
@@ -63,23 +46,16 @@ TEST_F(AdmListBench, ListOfADayAndRepairOfAConsistentDatabase)
     TAdmListFilter f;
     f.nOnly = true;
     f.date = QDate(2024, 6, 1);
-    int rows = 0;
-    const qint64 list = best([&] {
-        db::Query q(conn());
-        rows = OpenAdmissionList(q, f).recordCount();
-    });
+    db::Query q(conn());
+    const quint64 listed = conn().statementCount();
+    const int rows = OpenAdmissionList(q, f).recordCount();
+    EXPECT_EQ(conn().statementCount() - listed, 1u);
     // Every bed, and both stays of the 56 beds (b % 9 == 2) changing over that day.
     EXPECT_EQ(rows, 556);
-    EXPECT_LT(list, 500) << "admission list of a day: " << list << " ms";
 
     const QString before = scalar(QStringLiteral("SELECT SUM(xmin::text::bigint) FROM \"RIV2\".\"D_NTDATA\""));
-    quint64 statements = 0;
-    const qint64 repair = best([&] {
-        const quint64 s = conn().statementCount();
-        RepairAdmissionChains();
-        statements = conn().statementCount() - s;
-    });
-    EXPECT_EQ(statements, 5u);
-    EXPECT_LT(repair, 400) << "repair of a consistent database: " << repair << " ms";
+    const quint64 repairing = conn().statementCount();
+    RepairAdmissionChains();
+    EXPECT_EQ(conn().statementCount() - repairing, 5u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(xmin::text::bigint) FROM \"RIV2\".\"D_NTDATA\"")), before);
 }

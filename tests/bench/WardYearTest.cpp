@@ -1,14 +1,13 @@
-// Benchmark data for the ward reports: one 50-bed general ward over a year,
+// Large data for the ward reports: one 50-bed general ward over a year,
 // stays of nine nights back to back in every bed, one valid evaluation per
 // patient-day, written server-side in three statements. The per-ward summary
-// of the year must open in under a second.
+// of the year costs the statements of a month, the day list a few; their
+// times are in the timing table (scripts/bench).
 
 #include "ByoSyukeiStore.h"
 #include "CoreDbTest.h"
 #include "DayKanStore.h"
 #include "Seed.h"
-
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,17 +50,9 @@ void generateWardYear(testsupport::CoreDbTest &, db::Connection &c, int beds, in
     q.execSql();
 }
 
-class WardYearBench : public testsupport::CoreDbTest {};
+class WardYearTest : public testsupport::CoreDbTest {};
 
-// CI machines may have two cores shared by every test binary at once: there
-// the wall clock only catches a path gone per-row; the statement counts below
-// are what keep the cost flat.
-static qint64 timeLimitMs()
-{
-    return qEnvironmentVariableIsSet("CI") ? 5000 : 1000;
-}
-
-TEST_F(WardYearBench, YearSummaryUnderOneSecond)
+TEST_F(WardYearTest, YearSummaryCostsTheStatementsOfAMonth)
 {
     generateWardYear(*this, conn(), 50, 366, 9);
     ASSERT_GT(count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_INPDT\"")), 18000);
@@ -70,20 +61,9 @@ TEST_F(WardYearBench, YearSummaryUnderOneSecond)
     c.from = QDate(2024, 1, 1);
     c.to = QDate(2024, 12, 31);
     TByoSyukeiResult r;
-    // Best of three runs: the first warms the server's caches.
-    qint64 ms = 0;
-    quint64 statements = 0;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        const quint64 before = conn().statementCount();
-        ASSERT_TRUE(LoadWardSummary(q, c, r));
-        ms = run == 0 ? t.elapsed() : qMin(ms, t.elapsed());
-        statements = conn().statementCount() - before;
-    }
-    std::printf("ward-year summary: %lld ms, %llu statements\n", static_cast<long long>(ms),
-                static_cast<unsigned long long>(statements));
-    EXPECT_LT(ms, timeLimitMs());
+    const quint64 before = conn().statementCount();
+    ASSERT_TRUE(LoadWardSummary(q, c, r));
+    const quint64 statements = conn().statementCount() - before;
     ASSERT_EQ(r.wards.size(), 1);
     EXPECT_GE(r.wards[0].rows.size(), 360);
     // Every bed full on a day in the middle, less the leaves of that day.
@@ -101,20 +81,15 @@ TEST_F(WardYearBench, YearSummaryUnderOneSecond)
     EXPECT_EQ(conn().statementCount() - b2, statements);
 }
 
-TEST_F(WardYearBench, DayListOfAFullWard)
+TEST_F(WardYearTest, DayListOfAFullWard)
 {
     generateWardYear(*this, conn(), 50, 366, 9);
     db::Query q(conn());
     TDayKanCond c;
     c.day = QDate(2024, 6, 15);
     TDayKanResult r;
-    QElapsedTimer t;
-    t.start();
     const quint64 before = conn().statementCount();
     LoadDayEvaluations(q, c, r);
-    std::printf("day list: %lld ms, %llu statements\n", static_cast<long long>(t.elapsed()),
-                static_cast<unsigned long long>(conn().statementCount() - before));
-    EXPECT_LT(t.elapsed(), timeLimitMs());
     EXPECT_LT(conn().statementCount() - before, 20u);
     EXPECT_GE(r.lines.size(), 50);
 }
