@@ -8,6 +8,7 @@
 #include "BackupStore.h"
 #include "ByoSyukeiStore.h"
 #include "CoreDbTest.h"
+#include "CustQueriesU.h"
 #include "DayKanStore.h"
 #include "EfImportTiming.h"
 #include "EvalRulesU.h"
@@ -15,12 +16,26 @@
 #include "Form49Store.h"
 #include "Form50NStore.h"
 #include "FrmInpHyoukaU.h"
+#include "FrmOpt3MainU.h"
+#include "FrmSelSumm2U.h"
+#include "HolidayU.h"
 #include "HospitalGen.h"
+#include "IniFile.h"
+#include "IntakeStore.h"
+#include "KesoraU.h"
+#include "LargeData.h"
 #include "MainSelectStore.h"
 #include "MonthGridStore.h"
+#include "NTMainStore.h"
+#include "OptionTablesU.h"
 #include "SaveEvalU.h"
+#include "Seed.h"
+#include "TaiKanStore.h"
 #include "TimeEditU.h"
+#include "UnitStore.h"
+#include "UnitsPerDayStore.h"
 #include "ui/Ui.h"
+#include "widgets/DBGridEx.h"
 
 #include <QApplication>
 #include <QDir>
@@ -353,6 +368,90 @@ TFigures summaryRun(db::Connection &c, int BYOCD, const QDate &from, const QDate
     };
 }
 
+// The figures of a units-per-day sheet.
+QStringList unitsFigures(int FCKKBN, const wards::TUnitsCounts &n)
+{
+    QStringList out;
+    for (int t = 0; t < 2; ++t) {
+        QStringList v{QString::number(FCKKBN), t == 0 ? QStringLiteral("holidays") : QStringLiteral("other days"),
+                      QString::number(n.Fary1[t]), QString::number(n.Fary4[t])};
+        for (qint64 u : n.Fary2[t])
+            v << QString::number(u);
+        out << v.join(QLatin1Char('|'));
+    }
+    out << QStringLiteral("%1|patients|%2").arg(FCKKBN).arg(n.FKANSU);
+    return out;
+}
+
+// The same sheet by hand: patient-days per day of the ward kind's stays
+// (to the discharge day, not a transfer-out day; leave days off; 50-3 only
+// stays with units in the period), unit sums per day and the patients with
+// units, days split by the holiday calendar.
+wards::TUnitsCounts unitsLimit(db::Connection &c, int FCKKBN, const QDate &from, const QDate &to)
+{
+    const int kind = wards::KindOfMode(FCKKBN);
+    const QString withUnits = QStringLiteral(
+        " AND EXISTS (SELECT 1 FROM \"RIV2\".\"D_INPTANI\" U WHERE U.\"NTKNO\" = D.\"NTKNO\" AND U.\"NKBN\" = 1"
+        "  AND U.\"BKSYU\" = :K2 AND U.\"NDTM\" >= CAST(:F3 AS date) AND U.\"NDTM\" < CAST(:T4 AS date) + 1)");
+    // Parameters a statement does not name are not sent.
+    auto bind = [&](db::Query &q) {
+        q.setInt(QStringLiteral("K"), kind);
+        q.setInt(QStringLiteral("K2"), kind);
+        for (const char *f : {"F", "F2", "F3"})
+            q.setStr(QString::fromLatin1(f), dayText(from));
+        for (const char *t : {"T", "T2", "T3", "T4"})
+            q.setStr(QString::fromLatin1(t), dayText(to));
+    };
+    wards::TUnitsCounts n;
+    for (QDate d = from; d <= to; d = d.addDays(1))
+        ++n.Fary4[IsHoliday(d) ? 0 : 1];
+    const QStringList days = linesOf(
+        c,
+        QStringLiteral(
+            "WITH SR AS (SELECT D.\"NTKNO\", GREATEST(CAST(D.\"NYUDTM\" AS date), CAST(:F AS date)) AS \"A\","
+            "   CASE WHEN D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL THEN CAST(:T AS date)"
+            "        ELSE LEAST(CAST(D.\"TAIDTM\" AS date) - CASE WHEN D.\"TAIKBN\" = 1 THEN 0 ELSE 1 END, CAST(:T2 AS date)) END AS \"B\""
+            "  FROM \"RIV2\".\"D_NTDATA\" D WHERE D.\"NKBN\" = 1 AND D.\"BKSYU\" = :K AND D.\"JOGAI\" = 0"
+            "   AND D.\"NYUDTM\" < CAST(:T3 AS date) + 1 AND (D.\"TAIKBN\" = 0 OR D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:F2 AS date))"
+            "   %1)"
+            " SELECT TO_CHAR(G, 'YYYY-MM-DD'), COUNT(*) FROM SR, generate_series(SR.\"A\", SR.\"B\", INTERVAL '1 day') G"
+            "  WHERE NOT EXISTS (SELECT 1 FROM \"RIV2\".\"D_INPDT\" I WHERE I.\"NTKNO\" = SR.\"NTKNO\" AND I.\"NKBN\" = 1"
+            "    AND I.\"GAI\" = 1 AND I.\"NDTM\" >= CAST(G AS date) AND I.\"NDTM\" < CAST(G AS date) + 1)"
+            "  GROUP BY 1")
+            .arg(FCKKBN == 0 ? withUnits : QString()),
+        bind);
+    for (const QString &line : days)
+        n.Fary1[IsHoliday(QDate::fromString(line.section(QLatin1Char('|'), 0, 0), Qt::ISODate)) ? 0 : 1] +=
+            line.section(QLatin1Char('|'), 1, 1).toLongLong();
+    const QStringList units = linesOf(
+        c,
+        QStringLiteral(
+            "SELECT TO_CHAR(U.\"NDTM\", 'YYYY-MM-DD'), SUM(U.\"TAN1\"), SUM(U.\"TAN2\"), SUM(U.\"TAN3\"), SUM(U.\"TAN4\"), SUM(U.\"TAN5\")"
+            "  FROM \"RIV2\".\"D_INPTANI\" U JOIN \"RIV2\".\"D_NTDATA\" D ON D.\"NTKNO\" = U.\"NTKNO\" AND D.\"NKBN\" = 1 AND D.\"JOGAI\" = 0"
+            " WHERE U.\"NKBN\" = 1 AND U.\"BKSYU\" = :K AND U.\"NDTM\" >= CAST(:F AS date) AND U.\"NDTM\" < CAST(:T AS date) + 1"
+            " GROUP BY 1"),
+        bind);
+    // The sheets' slot order: 49-5/6 prints TAN5 third.
+    const QVector<int> slots = FCKKBN == 1 ? QVector<int>{1, 2, 5, 3, 4} : QVector<int>{1, 2, 3, 4, 5};
+    for (const QString &line : units) {
+        const QStringList v = line.split(QLatin1Char('|'));
+        const int t = IsHoliday(QDate::fromString(v[0], Qt::ISODate)) ? 0 : 1;
+        for (int i = 0; i < 5; ++i)
+            n.Fary2[t][i] += v.value(slots[i]).toLongLong();
+    }
+    if (FCKKBN == 0)
+        n.FKANSU = linesOf(c,
+                           QStringLiteral("SELECT COUNT(DISTINCT D.\"ID\") FROM \"RIV2\".\"D_INPTANI\" U"
+                                          "  JOIN \"RIV2\".\"D_NTDATA\" D ON D.\"NTKNO\" = U.\"NTKNO\" AND D.\"NKBN\" = 1"
+                                          "   AND D.\"BKSYU\" = :K AND D.\"JOGAI\" = 0"
+                                          " WHERE U.\"NKBN\" = 1 AND U.\"BKSYU\" = :K2"
+                                          "   AND U.\"NDTM\" >= CAST(:F AS date) AND U.\"NDTM\" < CAST(:T AS date) + 1"),
+                           bind)
+                       .value(0)
+                       .toLongLong();
+    return n;
+}
+
 // ------------------------------------------------------------ the paths
 
 TEST_F(HospitalBench, InstallerChainOnAnEmptyDatabase)
@@ -675,6 +774,129 @@ TEST_F(HospitalBench, HospitalPaths)
         record(p);
     }
 
+    // Admission list of a day: every stretch of the hospital on it.
+    if (wanted("admission list")) {
+        const TFigures run = [&] {
+            db::Query q(conn());
+            TAdmListFilter f;
+            f.nOnly = true;
+            f.date = mid;
+            const db::Dataset &d = OpenAdmissionList(q, f);
+            QStringList out;
+            for (int r = 0; r < d.recordCount(); ++r)
+                out << QStringLiteral("%1|%2|%3|%4")
+                           .arg(d.value(r, QStringLiteral("NTKNO")).toString(), d.value(r, QStringLiteral("RNO")).toString(),
+                                d.value(r, QStringLiteral("NAME")).toString(), d.value(r, QStringLiteral("ROOMNM")).toString());
+            return out;
+        };
+        const TFigures limit = [&] {
+            return linesOf(conn(),
+                           QStringLiteral("SELECT D.\"NTKNO\", D.\"RNO\", Z.\"NAME\", R.\"ROOMNM\" FROM \"RIV2\".\"D_NTDATA\" D"
+                                          "  LEFT JOIN \"RIV2\".\"M_ROOM\" R ON R.\"BYOCD\" = D.\"BYOCD\" AND R.\"ROOMNO\" = D.\"ROOMNO\""
+                                          "  LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"
+                                          " WHERE D.\"NKBN\" = 1 AND D.\"NYUDTM\" < CAST(:D AS date) + 1"
+                                          "   AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:D2 AS date))"
+                                          " ORDER BY D.\"NTKNO\", D.\"RNO\""),
+                           [&](db::Query &q) {
+                               q.setStr(QStringLiteral("D"), dayText(mid));
+                               q.setStr(QStringLiteral("D2"), dayText(mid));
+                           });
+        };
+        TTimedPath p = TimePath(QStringLiteral("admission list of a day"), QStringLiteral("%1 beds, one day").arg(n.beds), R,
+                                run, limit);
+        p.maxRatio = 2;
+        p.targetMs = 500;
+        record(p);
+    }
+
+    // Discharge list of the general wards over the whole period.
+    if (wanted("discharge list")) {
+        TTaiCond c;
+        c.from = first;
+        c.to = last;
+        const TFigures run = [&] {
+            db::Query q(conn());
+            const TTaiKanResult r = LoadDischarges(q, c);
+            QStringList out;
+            for (const TTaiRow &row : r.rows)
+                out << QStringLiteral("%1|%2|%3").arg(row.ID).arg(row.TAIDTE).arg(row.NSU);
+            out = sorted(out);
+            out << QStringLiteral("discharges=%1").arg(r.total) << QStringLiteral("death-like=%1").arg(r.deathLike);
+            return out;
+        };
+        // The limit reads the same rows and columns in the list's order.
+        const TFigures limit = [&] {
+            QStringList out;
+            int total = 0, deathLike = 0;
+            db::Query q(conn());
+            q.add(QStringLiteral(
+                "SELECT D.\"TAIDTM\", TO_CHAR(D.\"TAIDTM\", 'YYYY-MM-DD') AS \"TAIDTE\", D.\"KACD\", D.\"BYOCD\", D.\"ROOMNO\","
+                "       D.\"BKSYU\", D.\"ID\", D.\"JOGAI\", D.\"DKBN\", D.\"ZAIKBN\", B.\"BYONM\", R.\"ROOMNM\", K.\"KARNM\","
+                "       Z.\"NAME\", Z.\"KANA\", Z.\"SEX\", TO_CHAR(Z.\"BIRTH\", 'YYYY-MM-DD') AS \"BIRTHDTE\", N.\"NYUDTM\","
+                "       CAST(D.\"TAIDTM\" AS date) - CAST(N.\"NYUDTM\" AS date) + 1 AS \"NSU\""
+                "  FROM \"RIV2\".\"D_NTDATA\" D"
+                "  LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON B.\"BYOCD\" = D.\"BYOCD\""
+                "  LEFT JOIN \"RIV2\".\"M_ROOM\" R ON R.\"BYOCD\" = D.\"BYOCD\" AND R.\"ROOMNO\" = D.\"ROOMNO\""
+                "  LEFT JOIN \"RIV2\".\"M_KA\" K ON K.\"KACD\" = D.\"KACD\""
+                "  LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"
+                "  LEFT JOIN \"RIV2\".\"D_NTDATA\" N ON N.\"NTKNO\" = D.\"NNTKNO\" AND N.\"NKBN\" = 1"
+                " WHERE D.\"NKBN\" = 1 AND D.\"TAIKBN\" = 1 AND D.\"BKSYU\" = 0 AND D.\"JOGAI\" <> 1"
+                "   AND D.\"TAIDTM\" >= CAST(:F AS date) AND D.\"TAIDTM\" < CAST(:T AS date) + 1"
+                " ORDER BY 2, Z.\"KANA\", D.\"BYOCD\", D.\"TAIDTM\", D.\"NTKNO\""));
+            q.setStr(QStringLiteral("F"), dayText(first));
+            q.setStr(QStringLiteral("T"), dayText(last));
+            const db::Dataset &d = q.open();
+            const int id = d.fieldIndex(QStringLiteral("ID")), tai = d.fieldIndex(QStringLiteral("TAIDTE")),
+                      nsu = d.fieldIndex(QStringLiteral("NSU")), zai = d.fieldIndex(QStringLiteral("ZAIKBN"));
+            for (const auto &r : d.rows) {
+                out << QStringLiteral("%1|%2|%3").arg(r[id].toString(), r[tai].toString()).arg(r[nsu].isNull() ? 0 : r[nsu].toInt());
+                ++total;
+                deathLike += r[zai].toInt() > 989 ? 1 : 0;
+            }
+            out = sorted(out);
+            out << QStringLiteral("discharges=%1").arg(total) << QStringLiteral("death-like=%1").arg(deathLike);
+            return out;
+        };
+        TTimedPath p = TimePath(QStringLiteral("discharge list"), QStringLiteral("%1 beds, %2 days").arg(n.beds).arg(o.days),
+                                R, run, limit);
+        // A list, not a period count: the time a user waits is what counts.
+        p.targetMs = 1000;
+        record(p);
+    }
+
+    // The repair of stay chains the daily screens run first, on a consistent
+    // database: its selections find nothing and nothing is written. The
+    // limit: the chains those selections look for, in one statement.
+    if (wanted("chain repair")) {
+        CreateCustQueries();
+        const QString newest = scalar(QStringLiteral("SELECT MAX(xmin::text::bigint) FROM \"RIV2\".\"D_NTDATA\""));
+        const TFigures run = [&] {
+            RepairAdmissionChains();
+            return QStringList{QStringLiteral("chains to repair=%1")
+                                   .arg(scalar(QStringLiteral("SELECT COUNT(DISTINCT \"NNTKNO\") FROM \"RIV2\".\"D_NTDATA\""
+                                                              " WHERE xmin::text::bigint > %1")
+                                                   .arg(newest)))};
+        };
+        const TFigures limit = [&] {
+            return QStringList{QStringLiteral("chains to repair=%1").arg(scalar(QStringLiteral(
+                "SELECT COUNT(DISTINCT C.\"NNTKNO\") FROM ("
+                " SELECT \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 GROUP BY \"NNTKNO\""
+                "  HAVING (COUNT(*) FILTER (WHERE \"TAIKBN\" = 1) = 0 AND COUNT(*) FILTER (WHERE \"TAIDTM\" IS NULL) > 1)"
+                "      OR (COUNT(*) FILTER (WHERE \"TAIKBN\" = 1) > 0 AND COUNT(*) FILTER (WHERE \"TAIKBN\" <> 1 AND \"TAIDTM\" IS NULL) > 0)"
+                " UNION SELECT \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1"
+                "   AND (COALESCE(\"TAIKBN\", 0) = 0 AND \"TAIDTM\" IS NOT NULL OR \"TAIKBN\" = 1 AND \"TAIDTM\" IS NULL"
+                "        OR \"NYUDTM\" > \"TAIDTM\")"
+                " UNION SELECT \"NNTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1"
+                "  GROUP BY \"NNTKNO\", \"ID\", \"NYUDTM\", \"TAIDTM\", \"KACD\", \"ROOMNO\" HAVING COUNT(*) > 1) C")))};
+        };
+        TTimedPath p = TimePath(QStringLiteral("chain repair, consistent database"),
+                                QStringLiteral("%1 stretch rows").arg(count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\""))),
+                                R, run, limit);
+        FreeCustQueries();
+        p.maxRatio = 2;
+        record(p);
+    }
+
     // Backup and restore of the whole database through the screens' routines,
     // beside the tools run directly.
     if (wanted("backup")) {
@@ -737,6 +959,55 @@ TEST_F(HospitalBench, HospitalPaths)
         if (r.mismatch.isEmpty())
             r.mismatch = bench::FirstDifference(restored, source);
         record(r);
+    }
+
+    // Rehabilitation units per patient-day (forms 49-5/6 and 50-3) over a
+    // quarter, with units on most days of most rehabilitation and
+    // community-care stays. After the backup: it adds rows.
+    if (wanted("rehabilitation units")) {
+        const QDate to = first.addMonths(3).addDays(-1);
+        db::Query ins(conn());
+        ins.add(QStringLiteral(
+            "INSERT INTO \"RIV2\".\"D_INPTANI\" (\"INPKNO\", \"RNO\", \"NTKNO\", \"NKBN\", \"BKSYU\", \"ACTKBN\", \"NDTM\", \"SHOCD\","
+            " \"TAN1\", \"TAN2\", \"TAN3\", \"TAN4\", \"TAN5\")"
+            " SELECT COALESCE((SELECT MAX(\"INPKNO\") FROM \"RIV2\".\"D_INPTANI\"), 0) + ROW_NUMBER() OVER (), 1, D.\"NTKNO\", 1,"
+            "  D.\"BKSYU\", 1, CAST(G AS date) + INTERVAL '14 hours', 0,"
+            "  (D.\"NTKNO\" + EXTRACT(DOY FROM G)::int) % 3, (D.\"NTKNO\" + EXTRACT(DOY FROM G)::int) % 4 / 2, D.\"NTKNO\" % 2,"
+            "  (D.\"NTKNO\" + EXTRACT(DOY FROM G)::int) % 5 / 3, EXTRACT(DOY FROM G)::int % 2"
+            "  FROM \"RIV2\".\"D_NTDATA\" D, generate_series(GREATEST(CAST(D.\"NYUDTM\" AS date), CAST(:F AS date)),"
+            "       LEAST(COALESCE(CAST(D.\"TAIDTM\" AS date), CAST(:T AS date)), CAST(:T2 AS date)), INTERVAL '1 day') G"
+            " WHERE D.\"NKBN\" = 1 AND D.\"BKSYU\" IN (3, 4) AND D.\"NTKNO\" % 5 <> 0"
+            "   AND (D.\"NTKNO\" + EXTRACT(DOY FROM G)::int) % 4 <> 0"
+            "   AND D.\"NYUDTM\" < CAST(:T3 AS date) + 1 AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:F2 AS date))"));
+        for (const char *f : {"F", "F2"})
+            ins.setStr(QString::fromLatin1(f), dayText(first));
+        for (const char *t : {"T", "T2", "T3"})
+            ins.setStr(QString::fromLatin1(t), dayText(to));
+        ins.execSql();
+        exec(QStringLiteral("ANALYZE \"RIV2\".\"D_INPTANI\""));
+        const int unitRows = count(QStringLiteral("SELECT COUNT(*) FROM \"RIV2\".\"D_INPTANI\""));
+        const TFigures run = [&] {
+            db::Query q(conn());
+            QStringList out;
+            for (int mode : {1, 0}) {
+                wards::TUnitsCond c;
+                c.from = first;
+                c.to = to;
+                c.FCKKBN = mode;
+                out << unitsFigures(mode, wards::SumRehabUnits(q, c));
+            }
+            return out;
+        };
+        const TFigures limit = [&] {
+            QStringList out;
+            for (int mode : {1, 0})
+                out << unitsFigures(mode, unitsLimit(conn(), mode, first, to));
+            return out;
+        };
+        TTimedPath p = TimePath(QStringLiteral("rehabilitation units (49-5/6, 50-3), quarter"),
+                                QStringLiteral("%1 beds, 3 months, %2 unit rows").arg(n.beds).arg(unitRows), R, run, limit);
+        p.maxRatio = 2;
+        record(p);
     }
 
     // Saving one evaluation on the input form while 8 other workstations save
@@ -855,6 +1126,116 @@ TEST_F(HospitalBench, HospitalPaths)
                          .arg(int(otherSaves))
                          .arg(int(otherFailures)));
     }
+}
+
+// The conditional nursing-summary list as its screen opens it (every stay
+// since 1980) over RIV2_BENCH_SUMMARY_STAYS stays (100,000) of 25 years.
+TEST_F(HospitalBench, SummaryListOverManyStays)
+{
+    if (!wanted("summary list"))
+        GTEST_SKIP();
+    const int stays = bench::BenchEnvInt("RIV2_BENCH_SUMMARY_STAYS", 100000);
+    ASSERT_TRUE(EnsureSummaryTable());
+    testsupport::InsertSummaryYears(conn(), stays);
+    QFile::remove(IniFileName());
+    UiScript ui;
+    auto lines = [](const db::Dataset &d, const QStringList &columns) {
+        QVector<int> at;
+        for (const QString &c : columns)
+            at << d.fieldIndex(c);
+        QStringList out;
+        for (const auto &r : d.rows) {
+            QStringList v;
+            for (int i : at)
+                v << r[i].toString();
+            out << v.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const TFigures run = [&] {
+        auto f = std::make_unique<TFrmSelSumm2>();
+        f->show();
+        QApplication::processEvents();
+        return lines(f->dbgMei->dataset(), {QStringLiteral("NTKNO"), QStringLiteral("NDTE"), QStringLiteral("TDTE"),
+                                            QStringLiteral("SHONM"), QStringLiteral("JOTAI")});
+    };
+    const TFigures limit = [&] {
+        db::Query q(conn());
+        q.add(QStringLiteral(
+            "SELECT N.\"NTKNO\", N.\"ID\", B.\"BYONM\", Z.\"NAME\", Z.\"KANA\", TO_CHAR(N.\"NYUDTM\", 'YYYY/MM/DD') AS \"NDTE\","
+            "       COALESCE(TO_CHAR(T.\"TAIDTM\", 'YYYY/MM/DD'), '入院中') AS \"TDTE\", TO_CHAR(S.\"SDTE\", 'YYYY/MM/DD') AS \"SDTE\","
+            "       K.\"SHONM\", CASE WHEN S.\"KFLG\" IS NULL THEN '未作成' WHEN S.\"KFLG\" = 0 THEN '作成中'"
+            "                         WHEN S.\"KFLG\" = 1 THEN '作成済' ELSE '' END AS \"JOTAI\""
+            "  FROM \"RIV2\".\"D_NTDATA\" N"
+            "  LEFT JOIN \"RIV2\".\"D_NTDATA\" T ON T.\"NNTKNO\" = N.\"NTKNO\" AND T.\"NKBN\" = 1 AND T.\"TAIKBN\" = 1"
+            "  LEFT JOIN \"RIV2\".\"D_SUMM\" S ON S.\"NTKNO\" = N.\"NTKNO\" AND S.\"NKBN\" = 1"
+            "  LEFT JOIN \"RIV2\".\"M_SHOKU\" K ON K.\"SHOCD\" = S.\"SHOCD\" AND K.\"ACTKBN\" = 1"
+            "  LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = N.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"
+            "  LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON B.\"BYOCD\" = N.\"BYOCD\""
+            " WHERE N.\"NKBN\" = 1 AND N.\"NYUKBN\" = 1"
+            "   AND N.\"NYUDTM\" >= DATE '1980-01-01' AND N.\"NYUDTM\" < CAST(:T AS date) + 1"
+            " ORDER BY N.\"NYUDTM\" DESC, N.\"NTKNO\""));
+        q.setStr(QStringLiteral("T"), dayText(GetServerNow().date()));
+        return lines(q.open(), {QStringLiteral("NTKNO"), QStringLiteral("NDTE"), QStringLiteral("TDTE"), QStringLiteral("SHONM"),
+                                QStringLiteral("JOTAI")});
+    };
+    TTimedPath p = TimePath(QStringLiteral("summary list, conditional"),
+                            QStringLiteral("%1 stays, one every two hours").arg(count(QStringLiteral(
+                                "SELECT COUNT(*) FROM \"RIV2\".\"D_NTDATA\" WHERE \"NKBN\" = 1 AND \"NYUKBN\" = 1"))),
+                            reps(), run, limit);
+    // The screen also lays out its grid of every stay, which the SQL does not.
+    p.targetMs = 2000;
+    record(p);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(QLatin1Char('/')).toStdString();
+}
+
+// Deleting an oral-intake case another workstation has open: the refusal,
+// beside a refused row lock alone.
+TEST_F(HospitalBench, IntakeCaseOpenElsewhere)
+{
+    if (!wanted("intake case"))
+        GTEST_SKIP();
+    testsupport::insertPatient(conn(), 1, QStringLiteral("やまだ"), QStringLiteral("山田"));
+    ksk::TIntakeCase c;
+    c.ID = 1;
+    c.IDTE = QDate(2024, 4, 10);
+    c.BYOMEI = QStringLiteral("脳梗塞");
+    {
+        db::Query q(conn());
+        ksk::InsertIntakeCase(q, c, QStringLiteral("admin"));
+    }
+    db::Connection other(QStringLiteral("WORKSTATION2"));
+    other.open(service, QStringLiteral("postgres"), QString());
+    other.beginTrans();
+    other.execBatch(QStringLiteral("SELECT * FROM \"RIV2\".\"D_KSK\" WHERE \"KNO\" = %1 FOR UPDATE").arg(c.KNO));
+    UiScript ui;
+    TFrmOpt3Main m;
+    m.show();
+    QApplication::processEvents();
+    const QString locked = QStringLiteral("この情報は他で使用中のためロックされています。");
+    const TFigures run = [&] {
+        ui.clear();
+        const bool deleted = m.DeleteIntakeCase(c.KNO);
+        return QStringList{deleted ? QStringLiteral("deleted")
+                                   : ui.texts() == QStringList{locked} ? QStringLiteral("refused") : ui.texts().join(QLatin1Char('/'))};
+    };
+    const TFigures limit = [&] {
+        db::TransactionGuard tx(conn());
+        db::Query q(conn());
+        q.add(QStringLiteral("SELECT \"KNO\" FROM \"RIV2\".\"D_KSK\" WHERE \"KNO\" = :KNO FOR UPDATE NOWAIT"));
+        q.setInt(QStringLiteral("KNO"), c.KNO);
+        try {
+            q.open();
+        } catch (const db::DbError &e) {
+            return QStringList{e.isLockFailure() ? QStringLiteral("refused") : QStringLiteral("failed")};
+        }
+        return QStringList{QStringLiteral("taken")};
+    };
+    TTimedPath p = TimePath(QStringLiteral("intake case delete, open elsewhere"), QStringLiteral("one case"),
+                            qMax(reps(), 5), run, limit);
+    other.rollbackTrans();
+    p.targetMs = 500;
+    record(p);
 }
 
 // The EF import of a month of a hospital of RIV2_BENCH_EF_BEDS beds (500).
