@@ -789,18 +789,29 @@ TEST_F(HospitalBench, HospitalPaths)
                                 d.value(r, QStringLiteral("NAME")).toString(), d.value(r, QStringLiteral("ROOMNM")).toString());
             return out;
         };
+        // The limit reads the same rows and columns.
         const TFigures limit = [&] {
-            return linesOf(conn(),
-                           QStringLiteral("SELECT D.\"NTKNO\", D.\"RNO\", Z.\"NAME\", R.\"ROOMNM\" FROM \"RIV2\".\"D_NTDATA\" D"
-                                          "  LEFT JOIN \"RIV2\".\"M_ROOM\" R ON R.\"BYOCD\" = D.\"BYOCD\" AND R.\"ROOMNO\" = D.\"ROOMNO\""
-                                          "  LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"
-                                          " WHERE D.\"NKBN\" = 1 AND D.\"NYUDTM\" < CAST(:D AS date) + 1"
-                                          "   AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:D2 AS date))"
-                                          " ORDER BY D.\"NTKNO\", D.\"RNO\""),
-                           [&](db::Query &q) {
-                               q.setStr(QStringLiteral("D"), dayText(mid));
-                               q.setStr(QStringLiteral("D2"), dayText(mid));
-                           });
+            db::Query q(conn());
+            q.add(QStringLiteral(
+                "SELECT D.\"NTKNO\", D.\"RNO\", D.\"NYUKBN\", D.\"NYUDTM\", D.\"TAIKBN\", D.\"TAIDTM\", B.\"BYONM\", R.\"ROOMNM\","
+                "       K.\"KANM\", D.\"ID\", Z.\"NAME\", Z.\"KANA\", Z.\"SEX\", D.\"JOGAI\", D.\"BIKO\", D.\"NNTKNO\", D.\"BKSYU\""
+                "  FROM \"RIV2\".\"D_NTDATA\" D"
+                "  LEFT JOIN \"RIV2\".\"M_BYOTO\" B ON B.\"BYOCD\" = D.\"BYOCD\""
+                "  LEFT JOIN \"RIV2\".\"M_ROOM\" R ON R.\"BYOCD\" = D.\"BYOCD\" AND R.\"ROOMNO\" = D.\"ROOMNO\""
+                "  LEFT JOIN \"RIV2\".\"M_KA\" K ON K.\"KACD\" = D.\"KACD\""
+                "  LEFT JOIN \"RIV2\".\"M_KANJA\" Z ON Z.\"ID\" = D.\"ID\" AND Z.\"ACTKBN\" = 1 AND Z.\"DELKBN\" = 0"
+                " WHERE D.\"NKBN\" = 1 AND D.\"NYUDTM\" < CAST(:D AS date) + 1"
+                "   AND (D.\"TAIDTM\" IS NULL OR D.\"TAIDTM\" >= CAST(:D2 AS date))"
+                " ORDER BY D.\"NTKNO\", D.\"RNO\""));
+            q.setStr(QStringLiteral("D"), dayText(mid));
+            q.setStr(QStringLiteral("D2"), dayText(mid));
+            const db::Dataset &d = q.open();
+            QStringList out;
+            for (int r = 0; r < d.recordCount(); ++r)
+                out << QStringLiteral("%1|%2|%3|%4")
+                           .arg(d.value(r, QStringLiteral("NTKNO")).toString(), d.value(r, QStringLiteral("RNO")).toString(),
+                                d.value(r, QStringLiteral("NAME")).toString(), d.value(r, QStringLiteral("ROOMNM")).toString());
+            return out;
         };
         TTimedPath p = TimePath(QStringLiteral("admission list of a day"), QStringLiteral("%1 beds, one day").arg(n.beds), R,
                                 run, limit);
