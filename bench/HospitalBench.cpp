@@ -162,6 +162,22 @@ QStringList linesOf(db::Connection &c, const QString &sql, const std::function<v
     return out;
 }
 
+// The named columns of every row, joined by '|', in the rows' order.
+QStringList columnLines(const db::Dataset &d, const QStringList &columns)
+{
+    QVector<int> at;
+    for (const QString &c : columns)
+        at << d.fieldIndex(c);
+    QStringList out;
+    for (const auto &r : d.rows) {
+        QStringList v;
+        for (int i : at)
+            v << r[i].toString();
+        out << v.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
 class HospitalBench : public testsupport::CoreDbTest {
 protected:
     void SetUp() override
@@ -776,18 +792,15 @@ TEST_F(HospitalBench, HospitalPaths)
 
     // Admission list of a day: every stretch of the hospital on it.
     if (wanted("admission list")) {
+        auto lines = [](const db::Dataset &d) {
+            return columnLines(d, {QStringLiteral("NTKNO"), QStringLiteral("RNO"), QStringLiteral("NAME"), QStringLiteral("ROOMNM")});
+        };
         const TFigures run = [&] {
             db::Query q(conn());
             TAdmListFilter f;
             f.nOnly = true;
             f.date = mid;
-            const db::Dataset &d = OpenAdmissionList(q, f);
-            QStringList out;
-            for (int r = 0; r < d.recordCount(); ++r)
-                out << QStringLiteral("%1|%2|%3|%4")
-                           .arg(d.value(r, QStringLiteral("NTKNO")).toString(), d.value(r, QStringLiteral("RNO")).toString(),
-                                d.value(r, QStringLiteral("NAME")).toString(), d.value(r, QStringLiteral("ROOMNM")).toString());
-            return out;
+            return lines(OpenAdmissionList(q, f));
         };
         // The limit reads the same rows and columns.
         const TFigures limit = [&] {
@@ -805,13 +818,7 @@ TEST_F(HospitalBench, HospitalPaths)
                 " ORDER BY D.\"NTKNO\", D.\"RNO\""));
             q.setStr(QStringLiteral("D"), dayText(mid));
             q.setStr(QStringLiteral("D2"), dayText(mid));
-            const db::Dataset &d = q.open();
-            QStringList out;
-            for (int r = 0; r < d.recordCount(); ++r)
-                out << QStringLiteral("%1|%2|%3|%4")
-                           .arg(d.value(r, QStringLiteral("NTKNO")).toString(), d.value(r, QStringLiteral("RNO")).toString(),
-                                d.value(r, QStringLiteral("NAME")).toString(), d.value(r, QStringLiteral("ROOMNM")).toString());
-            return out;
+            return lines(q.open());
         };
         TTimedPath p = TimePath(QStringLiteral("admission list of a day"), QStringLiteral("%1 beds, one day").arg(n.beds), R,
                                 run, limit);
@@ -1150,25 +1157,13 @@ TEST_F(HospitalBench, SummaryListOverManyStays)
     testsupport::InsertSummaryYears(conn(), stays);
     QFile::remove(IniFileName());
     UiScript ui;
-    auto lines = [](const db::Dataset &d, const QStringList &columns) {
-        QVector<int> at;
-        for (const QString &c : columns)
-            at << d.fieldIndex(c);
-        QStringList out;
-        for (const auto &r : d.rows) {
-            QStringList v;
-            for (int i : at)
-                v << r[i].toString();
-            out << v.join(QLatin1Char('|'));
-        }
-        return out;
-    };
+    const QStringList columns{QStringLiteral("NTKNO"), QStringLiteral("NDTE"), QStringLiteral("TDTE"), QStringLiteral("SHONM"),
+                              QStringLiteral("JOTAI")};
     const TFigures run = [&] {
         auto f = std::make_unique<TFrmSelSumm2>();
         f->show();
         QApplication::processEvents();
-        return lines(f->dbgMei->dataset(), {QStringLiteral("NTKNO"), QStringLiteral("NDTE"), QStringLiteral("TDTE"),
-                                            QStringLiteral("SHONM"), QStringLiteral("JOTAI")});
+        return columnLines(f->dbgMei->dataset(), columns);
     };
     const TFigures limit = [&] {
         db::Query q(conn());
@@ -1187,8 +1182,7 @@ TEST_F(HospitalBench, SummaryListOverManyStays)
             "   AND N.\"NYUDTM\" >= DATE '1980-01-01' AND N.\"NYUDTM\" < CAST(:T AS date) + 1"
             " ORDER BY N.\"NYUDTM\" DESC, N.\"NTKNO\""));
         q.setStr(QStringLiteral("T"), dayText(GetServerNow().date()));
-        return lines(q.open(), {QStringLiteral("NTKNO"), QStringLiteral("NDTE"), QStringLiteral("TDTE"), QStringLiteral("SHONM"),
-                                QStringLiteral("JOTAI")});
+        return columnLines(q.open(), columns);
     };
     TTimedPath p = TimePath(QStringLiteral("summary list, conditional"),
                             QStringLiteral("%1 stays, one every two hours").arg(count(QStringLiteral(

@@ -585,6 +585,10 @@ TEST(PrintLayer, PdfSaveAsksBeforeReplacingTheFileTheSuffixNames)
     prev.EndDoc();
     TplPrevForm form(prev.Document());
     const QByteArray old = "%PDF-1.4 the report saved last month\n";
+    auto writeOld = [&old](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(old) == old.size();
+    };
     const QString question = QStringLiteral("report.pdf は既に存在します。\r\n置き換えますか？");
     struct Case {
         const char *name;
@@ -602,11 +606,7 @@ TEST(PrintLayer, PdfSaveAsksBeforeReplacingTheFileTheSuffixNames)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(old);
-        }
+        ASSERT_TRUE(writeOld(path));
         UiScript script;
         script.fileNames.enqueue(dir.filePath(QString::fromLatin1(c.typed)));
         script.answers.enqueue(c.yes);
@@ -628,11 +628,7 @@ TEST(PrintLayer, PdfSaveAsksBeforeReplacingTheFileTheSuffixNames)
     // After a No the dialog comes again and another name is written.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.pdf"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(old);
-    }
+    ASSERT_TRUE(writeOld(path));
     UiScript script;
     script.fileNames << dir.filePath(QStringLiteral("report")) << dir.filePath(QStringLiteral("report2"));
     script.answers.enqueue(false);
