@@ -118,8 +118,9 @@ TEST_P(DateEntryTest, EveryDateFieldTakesADateTypedWhole)
             // Where Enter keeps the focus, leaving the field ends the entry.
             if (field && QApplication::focusWidget() == field)
                 field->clearFocus();
-            if (field)
+            if (field) {
                 EXPECT_EQ(dateOf(field), want);
+            }
         }
     }
     window->close();

@@ -173,8 +173,9 @@ TEST(UiBoxes, TheLocaleIsJapanese)
     EXPECT_EQ(l.dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
     QCalendarWidget calendar;
     EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Sunday);
-    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")))
-        EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), QStringLiteral("更新日"));
+    // qt6-translations-l10n is one of the packages the program needs.
+    ASSERT_TRUE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm")));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"), QStringLiteral("更新日"));
 }
 
 TEST(FilePermissions, UserFilesFollowTheUmaskAndTheSettingsFileIsOwnerOnly)
