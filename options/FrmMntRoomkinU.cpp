@@ -4,6 +4,7 @@
 #include "EvalFormKit.h"
 #include "ListColumnsU.h"
 #include "MntMenuLinks.h"
+#include "PeopleKit.h"
 #include "ui/Ui.h"
 #include "widgets/DatePicker.h"
 #include "widgets/NumberEdit.h"
@@ -49,32 +50,6 @@ void OpenRoomDetailMaint(QWidget &owner)
     Ui::execModal(f.get());
 }
 
-TCheckDateEdit::TCheckDateEdit(QWidget *parent) : QWidget(parent)
-{
-    auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    chk = new QCheckBox(this);
-    edit = new TDatePicker(this);
-    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-    edit->setMinimumDate(QDate(1900, 1, 1));
-    edit->setMaximumDate(QDate(9999, 12, 30));
-    edit->setEnabled(false);
-    l->addWidget(chk);
-    l->addWidget(edit, 1);
-    // Focus given to the picker goes where keys work: the tick box while
-    // unticked (the date is disabled then), the date once ticked.
-    setFocusProxy(chk);
-    connect(chk, &QCheckBox::toggled, this, [this](bool on) {
-        edit->setEnabled(on);
-        setFocusProxy(on ? static_cast<QWidget *>(edit) : chk);
-    });
-}
-
-bool TCheckDateEdit::isChecked() const { return chk->isChecked(); }
-void TCheckDateEdit::setChecked(bool on) { chk->setChecked(on); }
-QDate TCheckDateEdit::date() const { return edit->date(); }
-void TCheckDateEdit::setDate(const QDate &d) { edit->setDate(d); }
-
 TFrmMntRoomkin::TFrmMntRoomkin(QWidget *owner) : TFrmOBase(owner)
 {
     setObjectName(QStringLiteral("FrmMntRoomkin"));
@@ -116,9 +91,16 @@ TFrmMntRoomkin::TFrmMntRoomkin(QWidget *owner) : TFrmOBase(owner)
     dbgHai->setStyleSheet(kGridStyle);
     dbgHai->setTitleSort(TDBGridEx::TitleSort::Off);
     g->addWidget(dbgHai, 2, 0, 1, 2);
-    dtpHdteStr = new TCheckDateEdit(right);
+    // Periods are shown as the room lists show them, over the whole range.
+    const auto periodDate = [right] {
+        auto *d = new peoplekit::TCheckedDate(right);
+        d->edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
+        d->edit->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 30));
+        return d;
+    };
+    dtpHdteStr = periodDate();
     dtpHdteStr->setObjectName(QStringLiteral("dtpHdteStr"));
-    dtpHdteEnd = new TCheckDateEdit(right);
+    dtpHdteEnd = periodDate();
     dtpHdteEnd->setObjectName(QStringLiteral("dtpHdteEnd"));
     g->addWidget(new QLabel(QStringLiteral("有効開始"), right), 3, 0);
     g->addWidget(dtpHdteStr, 3, 1);
@@ -240,9 +222,9 @@ void TFrmMntRoomkin::setSexRule(int i)
 beds::RoomPeriod TFrmMntRoomkin::typedPeriod() const
 {
     beds::RoomPeriod p;
-    if (dtpHdteStr->isChecked())
+    if (dtpHdteStr->checked())
         p.start = dtpHdteStr->date();
-    if (dtpHdteEnd->isChecked())
+    if (dtpHdteEnd->checked())
         p.end = dtpHdteEnd->date();
     p.SEXTYP = sexRule();
     p.private_ = cbKositu->isChecked();

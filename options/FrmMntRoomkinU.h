@@ -21,19 +21,9 @@ class QRadioButton;
 class QGroupBox;
 class QButtonGroup;
 class TNumberEdit;
-
-// A date picker with a check box; a cleared box means an open end.
-class TCheckDateEdit : public QWidget {
-    Q_OBJECT
-public:
-    explicit TCheckDateEdit(QWidget *parent = nullptr);
-    QCheckBox *chk;
-    QDateEdit *edit;
-    bool isChecked() const;
-    void setChecked(bool on);
-    QDate date() const;
-    void setDate(const QDate &d);
-};
+namespace peoplekit {
+class TCheckedDate;
+}
 
 class TFrmMntRoomkin : public TFrmOBase {
     Q_OBJECT
@@ -46,8 +36,8 @@ public:
     QLabel *lblROOMCD;
     QLabel *lblROOMNM;
     TDBGridEx *dbgHai;     // periods of the room
-    TCheckDateEdit *dtpHdteStr;
-    TCheckDateEdit *dtpHdteEnd;
+    peoplekit::TCheckedDate *dtpHdteStr;  // ticked: a start; cleared: open
+    peoplekit::TCheckedDate *dtpHdteEnd;
     QGroupBox *rgrpRSex;
     QButtonGroup *rgrpRSexItems;  // ids 0..2 = SEXTYP
     QCheckBox *cbKositu;

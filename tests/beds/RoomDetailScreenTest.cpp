@@ -8,6 +8,7 @@
 #include "FrmOptMenu1U.h"
 #include "FrmMainMenuU.h"
 #include "MntMenuLinks.h"
+#include "PeopleKit.h"
 #include "widgets/NumberEdit.h"
 
 #include <QCheckBox>
@@ -76,8 +77,8 @@ TEST_F(RoomDetailScreenTest, StartShowsEveryWardAndTheFirstRoom)
     EXPECT_EQ(h.value(0, QStringLiteral("YSTR")).toString(), QString());
     EXPECT_EQ(h.value(0, QStringLiteral("YEND")).toString(), QString());
     EXPECT_EQ(h.value(0, QStringLiteral("RTYP")).toString(), QStringLiteral("女部屋"));
-    EXPECT_FALSE(f->dtpHdteStr->isChecked());
-    EXPECT_FALSE(f->dtpHdteEnd->isChecked());
+    EXPECT_FALSE(f->dtpHdteStr->checked());
+    EXPECT_FALSE(f->dtpHdteEnd->checked());
     EXPECT_EQ(f->sexRule(), 2);
     EXPECT_EQ(f->nedtNinzu->value(), 4);
     EXPECT_EQ(f->edtComm->text(), QStringLiteral("窓側"));

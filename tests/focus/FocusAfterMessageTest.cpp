@@ -78,7 +78,6 @@ Check check(const char *name, const std::function<void(T &)> &fill, const std::f
 // The control that takes the keys of a date picker with a tick box: the box
 // while unticked, the date once ticked.
 QWidget *keysOf(peoplekit::TCheckedDate *d) { return d->checked() ? static_cast<QWidget *>(d->edit) : d->check; }
-QWidget *keysOf(TCheckDateEdit *d) { return d->isChecked() ? static_cast<QWidget *>(d->edit) : d->chk; }
 
 TEST_F(FocusAfterMessageTest, TheFocusIsInTheControlTheMessageIsAbout)
 {
