@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <cups/cups.h>
 
 namespace print {
 
@@ -66,6 +69,23 @@ void paintAll(QPainter &painter, QPagedPaintDevice &device, const Document &doc,
         renderPage(painter, doc.pages.at(i));
         painter.restore();
     }
+}
+
+// Qt's CUPS engine (native, drawing PDF) hands the finished job to the
+// spooler as the painter ends but drops the answer, so a refused job
+// (printer deleted or not accepting jobs, scheduler gone) leaves the printer
+// Idle. libcups keeps the status of its last request per thread: right after
+// end() in this thread it is the submission's, as that engine submits every
+// job that has no output file. One with no printer name it throws away.
+bool spoolerRefused(QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty())
+        return false;
+    if (!printer.paintEngine() || printer.paintEngine()->type() != QPaintEngine::Pdf)
+        return false;
+    if (printer.printerName().isEmpty())
+        return true;
+    return cupsLastError() > IPP_STATUS_OK_CONFLICTING;
 }
 
 }  // namespace
@@ -202,6 +222,8 @@ bool printOn(QPrinter &printer, const Document &doc, QWidget *parent)
     // print as much as one at the start.
     const bool ended = painter.end();
     if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return refused(QStringLiteral("完了"));
+    if (spoolerRefused(printer))
         return refused(QStringLiteral("完了"));
     return true;
 }
