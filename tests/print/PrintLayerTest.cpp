@@ -2,6 +2,7 @@
 // footer, preview window, PDF output, the missing-printer message and a refused job.
 
 #include "FileSizeLimit.h"
+#include "PagesOf.h"
 #include "print/PageFooter.h"
 #include "print/PreviewWindow.h"
 #include "print/Render.h"
@@ -791,12 +792,7 @@ public:
 // printer went away) is told naming the printer, and the caller sees false.
 TEST(PrintLayer, AJobRefusedAtItsStartOrEndIsTold)
 {
-    TplPrev prev;
-    prev.BeginDoc();
-    prev.TextOut(100, 100, QStringLiteral("一頁目"));
-    prev.NewPage();
-    prev.TextOut(100, 100, QStringLiteral("二頁目"));
-    prev.EndDoc();
+    const auto doc = testsupport::pagesOf({QStringLiteral("一頁目"), QStringLiteral("二頁目")});
     const QString started = QStringLiteral("プリンタ「病棟のプリンタ」で印刷を開始できませんでした。\r\nプリンタの設定を確認してください。");
     const QString ended = QStringLiteral("プリンタ「病棟のプリンタ」で印刷を完了できませんでした。\r\nプリンタの設定を確認してください。");
     struct Case {
@@ -821,7 +817,7 @@ TEST(PrintLayer, AJobRefusedAtItsStartOrEndIsTold)
         printer.engine.beginOk = c.beginOk;
         printer.engine.endOk = c.endOk;
         printer.engine.stateAfterEnd = c.after;
-        EXPECT_EQ(print::printOn(printer, *prev.Document()), c.printed);
+        EXPECT_EQ(print::printOn(printer, *doc), c.printed);
         EXPECT_EQ(script.texts(), c.texts);
         for (const UiScript::Message &m : script.messages)
             EXPECT_EQ(m.kind, Ui::Kind::Warning);

@@ -3,8 +3,8 @@
 // takes is printed; one it refuses at the end (not accepting jobs, printer
 // deleted, scheduler gone) is told naming the printer and gives false.
 
+#include "PagesOf.h"
 #include "print/Render.h"
-#include "print/plPrev.h"
 #include "ui/Ui.h"
 
 #include <QDir>
@@ -26,6 +26,7 @@
 namespace {
 
 const QString kPrinter = QStringLiteral("RIV2TEST");
+const QString kNotEnded = QStringLiteral("プリンタ「RIV2TEST」で印刷を完了できませんでした。\r\nプリンタの設定を確認してください。");
 // Bounds for a hung tool or scheduler, not timings.
 constexpr int kHangMs = 120000;
 
@@ -200,11 +201,12 @@ bool cannotRun()
     return g_why.startsWith(QStringLiteral("cupsd is not installed"));
 }
 
-// Lines of the spooler's list of every job of the printer, done or not.
+// Lines of the spooler's list of every job of the printer, done or not;
+// -1 when it cannot be listed.
 int jobsOfPrinter()
 {
     const ToolResult r = tool(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), kPrinter});
-    return r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+    return r.ok ? int(r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) : -1;
 }
 
 }  // namespace
@@ -215,13 +217,7 @@ TEST(Spooler, AJobTheSpoolerRefusesAtItsEndIsToldNamingThePrinter)
         GTEST_SKIP() << qPrintable(g_why);
     ASSERT_TRUE(g_why.isEmpty()) << qPrintable(g_why);
 
-    TplPrev prev;
-    prev.BeginDoc();
-    prev.TextOut(100, 100, QStringLiteral("一頁目"));
-    prev.NewPage();
-    prev.TextOut(100, 100, QStringLiteral("二頁目"));
-    prev.EndDoc();
-    const QString ended = QStringLiteral("プリンタ「RIV2TEST」で印刷を完了できませんでした。\r\nプリンタの設定を確認してください。");
+    const auto doc = testsupport::pagesOf({QStringLiteral("一頁目"), QStringLiteral("二頁目")});
 
     struct Case {
         const char *name;
@@ -247,8 +243,8 @@ TEST(Spooler, AJobTheSpoolerRefusesAtItsEndIsToldNamingThePrinter)
         const int before = jobsOfPrinter();
         c.meanwhile();
         UiScript script;
-        EXPECT_EQ(print::printOn(printer, *prev.Document()), c.printed);
-        EXPECT_EQ(script.texts(), c.printed ? QStringList() : QStringList{ended});
+        EXPECT_EQ(print::printOn(printer, *doc), c.printed);
+        EXPECT_EQ(script.texts(), c.printed ? QStringList() : QStringList{kNotEnded});
         for (const UiScript::Message &m : script.messages)
             EXPECT_EQ(m.kind, Ui::Kind::Warning);
         if (c.printerStays) {
@@ -266,11 +262,7 @@ TEST(Spooler, ADocumentPrintedOnItsNamedPrinterIsToldWhenRefused)
     ASSERT_TRUE(g_why.isEmpty()) << qPrintable(g_why);
     ASSERT_EQ(readyPrinter(), QString());
 
-    TplPrev prev;
-    prev.BeginDoc();
-    prev.TextOut(100, 100, QStringLiteral("印刷"));
-    prev.EndDoc();
-    print::Document doc = *prev.Document();
+    print::Document doc = *testsupport::pagesOf({QStringLiteral("印刷")});
     doc.printerName = kPrinter;
     {
         UiScript script;
@@ -280,6 +272,5 @@ TEST(Spooler, ADocumentPrintedOnItsNamedPrinterIsToldWhenRefused)
     ASSERT_TRUE(tool(QStringLiteral("cupsreject"), {kPrinter}).ok);
     UiScript script;
     EXPECT_FALSE(print::printDocument(doc));
-    EXPECT_EQ(script.texts(),
-              QStringList{QStringLiteral("プリンタ「RIV2TEST」で印刷を完了できませんでした。\r\nプリンタの設定を確認してください。")});
+    EXPECT_EQ(script.texts(), QStringList{kNotEnded});
 }
