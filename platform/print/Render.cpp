@@ -76,15 +76,14 @@ void paintAll(QPainter &painter, QPagedPaintDevice &device, const Document &doc,
 // (printer deleted or not accepting jobs, scheduler gone) leaves the printer
 // Idle. libcups keeps the status of its last request per thread: right after
 // end() in this thread it is the submission's, as that engine submits every
-// job that has no output file. One with no printer name it throws away.
+// job of a named printer that has no output file.
 bool spoolerRefused(QPrinter &printer)
 {
-    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty())
+    if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty()
+        || printer.printerName().isEmpty())
         return false;
     if (!printer.paintEngine() || printer.paintEngine()->type() != QPaintEngine::Pdf)
         return false;
-    if (printer.printerName().isEmpty())
-        return true;
     return cupsLastError() > IPP_STATUS_OK_CONFLICTING;
 }
 

@@ -1,7 +1,8 @@
 // Printing through a real CUPS spooler: a scheduler of this binary's own on a
 // free local port, with a printer whose device is /dev/null. A job the spooler
 // takes is printed; one it refuses at the end (not accepting jobs, printer
-// deleted, scheduler gone) is told naming the printer and gives false.
+// deleted, scheduler gone) is told naming the printer and gives false; a job
+// written to a file is not mistaken for one.
 
 #include "PagesOf.h"
 #include "print/Render.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -273,4 +275,30 @@ TEST(Spooler, ADocumentPrintedOnItsNamedPrinterIsToldWhenRefused)
     UiScript script;
     EXPECT_FALSE(print::printDocument(doc));
     EXPECT_EQ(script.texts(), QStringList{kNotEnded});
+}
+
+// A native job written to a file never reaches the spooler: the answer of an
+// earlier refused job does not make it a failure.
+TEST(Spooler, AJobToAFileIsNotToldForAnEarlierRefusal)
+{
+    if (cannotRun())
+        GTEST_SKIP() << qPrintable(g_why);
+    ASSERT_TRUE(g_why.isEmpty()) << qPrintable(g_why);
+    ASSERT_EQ(readyPrinter(), QString());
+    ASSERT_TRUE(tool(QStringLiteral("cupsreject"), {kPrinter}).ok);
+    const auto doc = testsupport::pagesOf({QStringLiteral("印刷")});
+    QPrinter refused(QPrinterInfo::printerInfo(kPrinter), QPrinter::HighResolution);
+    {
+        UiScript script;
+        ASSERT_FALSE(print::printOn(refused, *doc));
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPrinter toFile(QPrinterInfo::printerInfo(kPrinter), QPrinter::HighResolution);
+    toFile.setOutputFileName(dir.filePath(QStringLiteral("job.prn")));
+    ASSERT_EQ(toFile.outputFormat(), QPrinter::NativeFormat);
+    UiScript script;
+    EXPECT_TRUE(print::printOn(toFile, *doc));
+    EXPECT_EQ(script.texts(), QStringList());
+    EXPECT_GT(QFileInfo(toFile.outputFileName()).size(), 0);
 }
