@@ -441,6 +441,9 @@ namespace {
 
 using TItemCol = TWardItemCol;
 
+// Room between a cell's text and its rules.
+constexpr int kPad = 4;
+
 QList<TItemCol> itemColumns(int maxA, int maxB, int maxC, int *itemWidth)
 {
     QList<TItemCol> cols;
@@ -492,10 +495,11 @@ public:
         prev.FontSize(14);
         prev.TextRectCC(100, 2860, 130, 200, rpt::SpacedTitle(QStringLiteral("病棟別評価集計一覧")));
         prev.FontSize(12);
-        prev.TextOutLT(100, 200,
-                       ToFullWidth(QStringLiteral("【抽出期間】：") + rpt::JapaneseDate(cond.from) + QStringLiteral("　～　") +
-                                   rpt::JapaneseDate(cond.to)) +
-                           QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") + cond.deptText);
+        prev.TextRectFitLT(100, 2860, 200, 200,
+                           ToFullWidth(QStringLiteral("【抽出期間】：") + rpt::JapaneseDate(cond.from) +
+                                       QStringLiteral("　～　") + rpt::JapaneseDate(cond.to)) +
+                               QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") +
+                               cond.deptText);
         prev.TextOutLB(100, 295, rpt::EvalFormTitle(cond.BKSYU, res.FKptn));
         int y = 300;
         DrawWardSummaryHeader(y);
@@ -557,7 +561,7 @@ public:
         prev.TextRectCC(460, 540, y, y + 42, QStringLiteral("(1)"));
         prev.TextRectCC(540, 620, y, y + 42, QStringLiteral("(2)"));
         prev.FontSize(6);
-        prev.TextRectCC(620, 700, y, y + 42, QStringLiteral("基準以上"));
+        prev.TextRectFitCC(620 + kPad, 700 - kPad, y, y + 42, QStringLiteral("基準以上"));
         prev.FontSize(9);
         for (int x : {460, 540, 620})
             prev.TextRectCC(x, x + 80, y + 42, y + 84, QStringLiteral("％"));
@@ -568,7 +572,7 @@ public:
                 prev.Line(ic.x2, ic.x2, y, y + 84);
             const QString cap = ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
                                      : QStringLiteral("%1計").arg(QLatin1String(g[ic.group]));
-            prev.TextRectCC(ic.x1, ic.x2, y, y + 84, cap);
+            prev.TextRectFitCC(ic.x1 + kPad, ic.x2 - kPad, y, y + 84, cap);
         }
         PrintPageFooter(prev, printTime, prev.PageNumber(),
                         TPageFooterLayout{100, 2860, 2000, true, 9});
@@ -606,8 +610,8 @@ private:
         else if (nameDue)
             label = w.BYONM;
         if (!label.isEmpty()) {
-            rpt::FitFontSize(prev, label, 150);
-            prev.TextRectLC(105, 250, y, bot, label);
+            rpt::FitFontSize(prev, label, 250 - kPad - 105);
+            prev.TextRectFitLC(105, 250 - kPad, y, bot, label);
         }
         if (row.grandTotal) {
             thick();
@@ -623,12 +627,12 @@ private:
             prev.TextRectLC(260, 380, y, mid, row.DTE.toString(QStringLiteral("yyyy")));
             prev.TextRectCC(250, 380, mid, bot, row.DTE.toString(QStringLiteral("MM/dd")));
         }
-        prev.TextRectRC(380, 455, y, bot, QString::number(row.NOBE));
+        prev.TextRectFitRC(380 + kPad, 455, y, bot, QString::number(row.NOBE));
         auto critCell = [&](bool on, int x, int k) {
             if (!on)
                 return;
-            prev.TextRectRC(x, x + 75, y, mid, QString::number(k));
-            prev.TextRectRC(x, x + 75, mid, bot, PrintRatio(k, row.NOBE, res.FKptn));
+            prev.TextRectFitRC(x + kPad, x + 75, y, mid, QString::number(k));
+            prev.TextRectFitRC(x + kPad, x + 75, mid, bot, PrintRatio(k, row.NOBE, res.FKptn));
         };
         critCell(crit.k1, 460, row.KIJO1);
         critCell(crit.k2, 540, row.KIJO2);
@@ -653,8 +657,9 @@ private:
 
     void cell(const TItemCol &ic, int y, int v, int nobe)
     {
-        prev.TextRectRC(ic.x1, ic.x2 - 4, y, y + 42, QString::number(v));
-        prev.TextRectRC(ic.x1, ic.x2 - 4, y + 42, y + 84, rpt::FormatQuotient(v, nobe, QStringLiteral("0.00")));
+        prev.TextRectFitRC(ic.x1 + kPad, ic.x2 - kPad, y, y + 42, QString::number(v));
+        prev.TextRectFitRC(ic.x1 + kPad, ic.x2 - kPad, y + 42, y + 84,
+                           rpt::FormatQuotient(v, nobe, QStringLiteral("0.00")));
     }
 
     TplPrev &prev;

@@ -46,7 +46,10 @@ struct Op {
     VAlign vAlign = VAlign::Top;
     // TextRectClip*: nothing of the text is drawn outside its box.
     bool clip = false;
-    // Where the text's box lands (top left, width, height), 0.1 mm.
+    // Horizontal scale of the glyphs (1: as the font draws them). TextRectFit*
+    // narrows a text wider than its box; height and face stay.
+    double hScale = 1;
+    // Where the text's box lands (top left, width as drawn, height), 0.1 mm.
     double left = 0, top = 0, width = 0, height = 0;
     double baseline = 0;  // y of the baseline
     double right() const { return left + width; }

@@ -122,7 +122,7 @@ void renderPage(QPainter &painter, const Page &page)
             if (op.clip)
                 painter.setClipRect(box, Qt::IntersectClip);
             painter.translate(op.left, op.baseline);
-            painter.scale(s, s);
+            painter.scale(s * op.hScale, s);
             painter.setFont(layoutFont(op.font));
             painter.setPen(Qt::black);
             painter.drawText(QPointF(0, 0), op.text);

@@ -131,7 +131,7 @@ void TplPrev::textAt(const char *call, int x, int y, const QString &text, HAlign
 }
 
 void TplPrev::textIn(const char *call, int x1, int x2, int y1, int y2, const QString &text, HAlign h, VAlign v,
-                     bool clip)
+                     bool clip, bool fit)
 {
     Op op = baseOp(Op::Text, call, x1, x2, y1, y2);
     op.clip = clip;
@@ -141,8 +141,12 @@ void TplPrev::textIn(const char *call, int x1, int x2, int y1, int y2, const QSt
     op.hAlign = h;
     op.vAlign = v;
     op.width = e.width;
+    if (fit && e.width > r - l) {
+        op.hScale = e.width > 0 ? (r - l) / e.width : 1;
+        op.width = r - l;
+    }
     op.height = e.height;
-    op.left = h == HAlign::Left ? l : h == HAlign::Center ? (l + r - e.width) / 2 : r - e.width;
+    op.left = h == HAlign::Left ? l : h == HAlign::Center ? (l + r - op.width) / 2 : r - op.width;
     op.top = v == VAlign::Top ? t : v == VAlign::Center ? (t + b - e.height) / 2 : b - e.height;
     op.baseline = op.top + e.ascent;
     page().ops.append(op);
@@ -158,25 +162,34 @@ void TplPrev::TextOutLB(int x, int y, const QString &s) { textAt("TextOutLB", x,
 void TplPrev::TextOutCB(int x, int y, const QString &s) { textAt("TextOutCB", x, y, s, HAlign::Center, VAlign::Bottom); }
 void TplPrev::TextOutRB(int x, int y, const QString &s) { textAt("TextOutRB", x, y, s, HAlign::Right, VAlign::Bottom); }
 
-#define RIV2_TEXTRECT(NAME, H, V, CLIP)                                             \
+#define RIV2_TEXTRECT(NAME, H, V, CLIP, FIT)                                        \
     void TplPrev::NAME(int x1, int x2, int y1, int y2, const QString &s)           \
     {                                                                               \
-        textIn(#NAME, x1, x2, y1, y2, s, HAlign::H, VAlign::V, CLIP);               \
+        textIn(#NAME, x1, x2, y1, y2, s, HAlign::H, VAlign::V, CLIP, FIT);          \
     }
-RIV2_TEXTRECT(TextRectLT, Left, Top, false)
-RIV2_TEXTRECT(TextRectCT, Center, Top, false)
-RIV2_TEXTRECT(TextRectRT, Right, Top, false)
-RIV2_TEXTRECT(TextRectLC, Left, Center, false)
-RIV2_TEXTRECT(TextRectCC, Center, Center, false)
-RIV2_TEXTRECT(TextRectRC, Right, Center, false)
-RIV2_TEXTRECT(TextRectLB, Left, Bottom, false)
-RIV2_TEXTRECT(TextRectCB, Center, Bottom, false)
-RIV2_TEXTRECT(TextRectRB, Right, Bottom, false)
-RIV2_TEXTRECT(TextRectClipLT, Left, Top, true)
-RIV2_TEXTRECT(TextRectClipLC, Left, Center, true)
-RIV2_TEXTRECT(TextRectClipLB, Left, Bottom, true)
-RIV2_TEXTRECT(TextRectClipCC, Center, Center, true)
-RIV2_TEXTRECT(TextRectClipRC, Right, Center, true)
+RIV2_TEXTRECT(TextRectLT, Left, Top, false, false)
+RIV2_TEXTRECT(TextRectCT, Center, Top, false, false)
+RIV2_TEXTRECT(TextRectRT, Right, Top, false, false)
+RIV2_TEXTRECT(TextRectLC, Left, Center, false, false)
+RIV2_TEXTRECT(TextRectCC, Center, Center, false, false)
+RIV2_TEXTRECT(TextRectRC, Right, Center, false, false)
+RIV2_TEXTRECT(TextRectLB, Left, Bottom, false, false)
+RIV2_TEXTRECT(TextRectCB, Center, Bottom, false, false)
+RIV2_TEXTRECT(TextRectRB, Right, Bottom, false, false)
+RIV2_TEXTRECT(TextRectClipLT, Left, Top, true, false)
+RIV2_TEXTRECT(TextRectClipLC, Left, Center, true, false)
+RIV2_TEXTRECT(TextRectClipLB, Left, Bottom, true, false)
+RIV2_TEXTRECT(TextRectClipCC, Center, Center, true, false)
+RIV2_TEXTRECT(TextRectClipRC, Right, Center, true, false)
+RIV2_TEXTRECT(TextRectFitLT, Left, Top, false, true)
+RIV2_TEXTRECT(TextRectFitCT, Center, Top, false, true)
+RIV2_TEXTRECT(TextRectFitRT, Right, Top, false, true)
+RIV2_TEXTRECT(TextRectFitLC, Left, Center, false, true)
+RIV2_TEXTRECT(TextRectFitCC, Center, Center, false, true)
+RIV2_TEXTRECT(TextRectFitRC, Right, Center, false, true)
+RIV2_TEXTRECT(TextRectFitLB, Left, Bottom, false, true)
+RIV2_TEXTRECT(TextRectFitCB, Center, Bottom, false, true)
+RIV2_TEXTRECT(TextRectFitRB, Right, Bottom, false, true)
 #undef RIV2_TEXTRECT
 
 double TplPrev::TextWidthF(const QString &text) const { return print::measureText(m_font, text).width; }

@@ -123,6 +123,21 @@ public:
     void TextRectClipCC(int x1, int x2, int y1, int y2, const QString &text);
     void TextRectClipRC(int x1, int x2, int y1, int y2, const QString &text);
 
+    // The same, fitted to the box: a text wider than X2 - X1 is drawn at a
+    // narrower pitch of the same face and height (a horizontal scale kept in
+    // its operation) so that it lies inside the box; a text that fits is drawn
+    // as TextRect* draws it. The box is where the text may lie: callers leave
+    // the room between it and the cell's rules.
+    void TextRectFitLT(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitCT(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitRT(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitLC(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitCC(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitRC(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitLB(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitCB(int x1, int x2, int y1, int y2, const QString &text);
+    void TextRectFitRB(int x1, int x2, int y1, int y2, const QString &text);
+
     // Writes the lines of `list` as rows of `rowHeight` from (xLeft, yTop)
     // downwards (each row's text vertically centred in its row), breaking
     // lines wider than xRight - xLeft. `kinsoku` > 0 applies the Japanese
@@ -152,7 +167,7 @@ private:
     void shape(print::Op::Kind kind, const char *call, int x1, int x2, int y1, int y2);
     void textAt(const char *call, int x, int y, const QString &text, print::HAlign h, print::VAlign v);
     void textIn(const char *call, int x1, int x2, int y1, int y2, const QString &text, print::HAlign h,
-                print::VAlign v, bool clip = false);
+                print::VAlign v, bool clip = false, bool fit = false);
     int breakRow(const QString &line, int start, double width, int kinsoku) const;
 
     std::shared_ptr<print::Document> m_doc;

@@ -256,6 +256,105 @@ TEST(PrintLayer, ClippedTextIsCutAtItsBox)
     EXPECT_TRUE(inkIn(1000, 1200, 1400, 1600));
 }
 
+TEST(PrintLayer, FittedTextIsNarrowedIntoItsBoxAndDrawnSo)
+{
+    TplPrev prev;
+    prev.BeginDoc();
+    prev.FontName(kMincho);
+    prev.FontSize(10);
+    const QString wide = QStringLiteral("あいうえおかきくけこ");  // 10 em = 353 wide
+    const QString narrow = QStringLiteral("あいう");               // 3 em = 106 wide
+    const double h = prev.TextHeight(wide);
+    // Box 800..1000 × 400..600: the wide text is narrowed to its 200, anchored
+    // as its call says; the narrow one is drawn as TextRect* draws it.
+    struct FitCase {
+        const char *call;
+        std::function<void(TplPrev &, const QString &)> draw;
+        double wideLeft, narrowLeft, top;
+    };
+    const double n = 3 * kEm10;
+    const FitCase cases[] = {
+        {"TextRectFitLT", [](TplPrev &p, const QString &t) { p.TextRectFitLT(800, 1000, 400, 600, t); }, 800, 800, 400},
+        {"TextRectFitCT", [](TplPrev &p, const QString &t) { p.TextRectFitCT(800, 1000, 400, 600, t); }, 800, 900 - n / 2, 400},
+        {"TextRectFitRT", [](TplPrev &p, const QString &t) { p.TextRectFitRT(800, 1000, 400, 600, t); }, 800, 1000 - n, 400},
+        {"TextRectFitLC", [](TplPrev &p, const QString &t) { p.TextRectFitLC(800, 1000, 400, 600, t); }, 800, 800, 500 - h / 2},
+        {"TextRectFitCC", [](TplPrev &p, const QString &t) { p.TextRectFitCC(800, 1000, 400, 600, t); }, 800, 900 - n / 2, 500 - h / 2},
+        {"TextRectFitRC", [](TplPrev &p, const QString &t) { p.TextRectFitRC(800, 1000, 400, 600, t); }, 800, 1000 - n, 500 - h / 2},
+        {"TextRectFitLB", [](TplPrev &p, const QString &t) { p.TextRectFitLB(800, 1000, 400, 600, t); }, 800, 800, 600 - h},
+        {"TextRectFitCB", [](TplPrev &p, const QString &t) { p.TextRectFitCB(800, 1000, 400, 600, t); }, 800, 900 - n / 2, 600 - h},
+        {"TextRectFitRB", [](TplPrev &p, const QString &t) { p.TextRectFitRB(800, 1000, 400, 600, t); }, 800, 1000 - n, 600 - h},
+    };
+    for (const FitCase &c : cases) {
+        SCOPED_TRACE(c.call);
+        c.draw(prev, wide);
+        const Op &w = lastOp(prev);
+        EXPECT_EQ(w.call, QLatin1String(c.call));
+        EXPECT_FALSE(w.clip);
+        EXPECT_DOUBLE_EQ(w.font.size, 10);  // same face and size, narrower pitch
+        EXPECT_NEAR(w.hScale, 200 / (10 * kEm10), 1e-6);
+        EXPECT_NEAR(w.width, 200, 0.01);
+        EXPECT_NEAR(w.left, c.wideLeft, 0.01);
+        EXPECT_NEAR(w.top, c.top, 0.5);
+        c.draw(prev, narrow);
+        const Op &t = lastOp(prev);
+        EXPECT_DOUBLE_EQ(t.hScale, 1);
+        EXPECT_NEAR(t.width, n, 0.01);
+        EXPECT_NEAR(t.left, c.narrowLeft, 0.5);
+    }
+    // Exactly as wide as the box: not touched.
+    prev.TextRectFitLC(800, 800 + qRound(n), 400, 600, narrow);
+    EXPECT_NEAR(lastOp(prev).hScale, 1, 0.01);
+    prev.TextRectLC(800, 1000, 400, 600, wide);
+    EXPECT_DOUBLE_EQ(lastOp(prev).hScale, 1);
+
+    // The narrowed text drawn at one pixel a tenth of a millimetre fills its
+    // box 800..1000 and nothing beside it; its unfitted twin runs on to 1153.
+    TplPrev pair;
+    pair.BeginDoc();
+    pair.FontName(kMincho);
+    pair.FontSize(10);
+    pair.TextRectFitLC(800, 1000, 400, 600, wide);
+    pair.TextRectLC(800, 1000, 1400, 1600, wide);
+    pair.EndDoc();
+    QImage img(2100, 2970, QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    print::renderPage(painter, pair.Document()->pages[0]);
+    painter.end();
+    auto inkIn = [&](int x1, int x2, int y1, int y2) {
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(800, 830, 400, 600));
+    EXPECT_TRUE(inkIn(970, 1000, 400, 600));
+    EXPECT_FALSE(inkIn(1000, 1200, 400, 600));
+    EXPECT_FALSE(inkIn(600, 800, 400, 600));
+    EXPECT_TRUE(inkIn(1000, 1150, 1400, 1600));
+
+    // The PDF writer draws it so too: the word spans 800..1000 (80 mm..100 mm).
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fit.pdf"));
+    QString error;
+    ASSERT_TRUE(print::writePdf(*pair.Document(), pdf, &error)) << error.toStdString();
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                           "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<std::pair<double, double>> spans;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5) == wide)
+            spans.append({m.captured(1).toDouble(), m.captured(3).toDouble()});
+    }
+    ASSERT_EQ(spans.size(), 2) << html.toStdString();
+    const double pt = 72 / 254.0;
+    EXPECT_NEAR(spans[0].first, 800 * pt, 0.6);
+    EXPECT_NEAR(spans[0].second, 1000 * pt, 0.6);
+    EXPECT_NEAR(spans[1].second, (800 + 10 * kEm10) * pt, 0.6);
+}
+
 TEST(PrintLayer, TextWidthIsInTenthsOfAMillimetreAtTheCurrentFont)
 {
     TplPrev prev;

@@ -40,6 +40,8 @@ QByteArray dumpDocument(const print::Document &doc)
                          .arg(op.font.size)
                          .arg(op.font.style & print::fsBold ? QStringLiteral("b") : QString())
                          .arg(op.text);
+            if (op.kind == print::Op::Text && op.hScale != 1)
+                l += QStringLiteral(" x%1").arg(op.hScale, 0, 'f', 3);
             lines << l;
         }
     }
