@@ -149,6 +149,12 @@ QStringList BunpuCsvLines(const TBunpuResult &r, const TBunpuCond &c)
 
 namespace {
 
+constexpr int kPad = rpt::kCellPad;
+// The footer's line (10 points, bottom at 1950) and the notes above it.
+constexpr int kFooterTop = 1910;
+constexpr int kNoteGap = 30;
+constexpr int kNoteHeight = 40;
+
 class TBunpuPrinter {
 public:
     TBunpuPrinter(TplPrev &p, const TBunpuResult &r, const TBunpuCond &c, const QString &t)
@@ -165,13 +171,13 @@ public:
         prev.TextRectCC(150, 2850, 100, 180, QStringLiteral("評 価 別 得 点 分 布 表 ") + titleTag());
         prev.FontSize(11);
         const QString slash = QStringLiteral("yyyy/MM/dd");
-        prev.TextOutLB(150, 240,
-                       QStringLiteral("【抽出期間】：") + cond.days.from.toString(slash) + QStringLiteral(" ～ ") +
-                           cond.days.to.toString(slash) + QStringLiteral("　【病棟】：") + cond.wardText +
-                           QStringLiteral("　【診療科】：") + cond.deptText);
+        prev.TextRectFitLB(150, 2850, 240, 240,
+                           QStringLiteral("【抽出期間】：") + cond.days.from.toString(slash) + QStringLiteral(" ～ ") +
+                               cond.days.to.toString(slash) + QStringLiteral("　【病棟】：") + cond.wardText +
+                               QStringLiteral("　【診療科】：") + cond.deptText);
         averages();
         const int bottom = res.layout == TBunpuLayout::AB ? tableAB() : tableOne();
-        notes(bottom + 30);
+        notes(bottom + kNoteGap);
         PrintPageFooter(prev, printTime, 1, TPageFooterLayout{150, 2850, 1950, false, 10});
     }
 
@@ -211,8 +217,8 @@ private:
             rpt::FillSilver(prev, 150, 450, y, y + h);
             prev.LineWidth(0);
             prev.Line(450, 450, y, y + h);
-            prev.TextRectCC(150, 450, y, y + h, row.first);
-            prev.TextRectRC(450, 740, y, y + h, average(row.second));
+            prev.TextRectFitCC(150 + kPad, 450 - kPad, y, y + h, row.first);
+            prev.TextRectFitRC(450 + kPad, 740, y, y + h, average(row.second));
             y += h;
         }
         prev.LineWidth(2);
@@ -236,7 +242,7 @@ private:
     {
         const int nA = res.nA, nB = res.nB;
         const int cw = 2700 / (nB + 2);
-        const int rh = 2 * ((1500 / (nA + 2)) / 2);
+        const int rh = 2 * ((tableHeight() / (nA + 2)) / 2);
         const int x0 = 150, y0 = 350;
         const int x1 = x0 + cw * (nB + 2), y1 = y0 + rh * (nA + 2);
         rpt::FillSilver(prev, x0, x1, y0, y0 + rh);
@@ -252,11 +258,13 @@ private:
         prev.FontSize(10);
         for (int b = 0; b <= nB; ++b) {
             const int x = x0 + cw * (b + 1);
-            prev.TextRectCC(x, x + cw, y0, y0 + rh, b < nB ? QStringLiteral("%1点").arg(b) : QStringLiteral("計"));
+            prev.TextRectFitCC(x + kPad, x + cw - kPad, y0, y0 + rh,
+                               b < nB ? QStringLiteral("%1点").arg(b) : QStringLiteral("計"));
         }
         for (int a = 0; a <= nA; ++a) {
             const int y = y0 + rh * (a + 1);
-            prev.TextRectCC(x0, x0 + cw, y, y + rh, a < nA ? QStringLiteral("%1点").arg(a) : QStringLiteral("計"));
+            prev.TextRectFitCC(x0 + kPad, x0 + cw - kPad, y, y + rh,
+                               a < nA ? QStringLiteral("%1点").arg(a) : QStringLiteral("計"));
         }
         QVector<qint64> colSum(nB + 1, 0);
         for (int a = 0; a <= nA; ++a) {
@@ -291,8 +299,8 @@ private:
     void cell(int x, int w, int y, int h, qint64 k)
     {
         prev.FontSize(9);
-        prev.TextRectRC(x, x + w - 10, y, y + h / 2, QString::number(k));
-        prev.TextRectRC(x, x + w - 10, y + h / 2, y + h, cellRatio(k));
+        prev.TextRectFitRC(x + kPad, x + w - 10, y, y + h / 2, QString::number(k));
+        prev.TextRectFitRC(x + kPad, x + w - 10, y + h / 2, y + h, cellRatio(k));
         prev.LineStyle(lsDot);
         prev.Line(x, x + w, y + h / 2, y + h / 2);
         prev.LineStyle(lsSolid);
@@ -303,7 +311,7 @@ private:
     {
         const bool byA = res.layout == TBunpuLayout::A;
         const int n = byA ? res.nA : res.nB;
-        const int rh = 1500 / (n + 2);
+        const int rh = tableHeight() / (n + 2);
         const int y0 = 350, y1 = y0 + rh * (n + 2);
         rpt::FillSilver(prev, 150, 2850, y0, y0 + rh);
         prev.FontSize(12);
@@ -325,10 +333,11 @@ private:
                                          : rpt::FormatRatio(k, res.FintSum, QStringLiteral("#0.00")) + QStringLiteral("%");
             }
             prev.FontSize(10);
-            prev.TextRectCC(150, 1050, y, y + rh, s < n ? QStringLiteral("%1点").arg(s) : QStringLiteral("計"));
+            prev.TextRectFitCC(150 + kPad, 1050 - kPad, y, y + rh,
+                               s < n ? QStringLiteral("%1点").arg(s) : QStringLiteral("計"));
             prev.FontSize(12);
-            prev.TextRectRC(1050, 1940, y, y + rh, QString::number(k));
-            prev.TextRectRC(1950, 2840, y, y + rh, ratio);
+            prev.TextRectFitRC(1050 + kPad, 1940, y, y + rh, QString::number(k));
+            prev.TextRectFitRC(1950 + kPad, 2840, y, y + rh, ratio);
         }
         prev.LineWidth(0);
         for (int x : {1050, 1950})
@@ -341,9 +350,11 @@ private:
         return y1;
     }
 
-    void notes(int y)
+    // The table's height: at most 1500, leaving the notes room above the footer.
+    int tableHeight() const { return qMin(1500, kFooterTop - kNoteGap - kNoteHeight * int(noteLines().size()) - 350); }
+
+    QStringList noteLines() const
     {
-        prev.FontSize(9);
         QStringList n;
         n << (cond.mihyo ? QStringLiteral("未評価は集計に含みません。") : QStringLiteral("未評価も集計に含みます。"));
         n << (cond.days.jogai ? QStringLiteral("集計除外患者も集計に含みます。")
@@ -354,9 +365,15 @@ private:
             n << QStringLiteral("退出日（退院日・退棟日）は集計に含みません。ただし、入院した日に退院した患者は含みます。");
         else
             n << QStringLiteral("退出日（退院日・退棟日）は集計に含みません。");
-        for (const QString &t : n) {
+        return n;
+    }
+
+    void notes(int y)
+    {
+        prev.FontSize(9);
+        for (const QString &t : noteLines()) {
             prev.TextOutLT(150, y, t);
-            y += 40;
+            y += kNoteHeight;
         }
     }
 

@@ -441,8 +441,7 @@ namespace {
 
 using TItemCol = TWardItemCol;
 
-// Room between a cell's text and its rules.
-constexpr int kPad = 4;
+constexpr int kPad = rpt::kCellPad;
 
 QList<TItemCol> itemColumns(int maxA, int maxB, int maxC, int *itemWidth)
 {

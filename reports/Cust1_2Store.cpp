@@ -153,7 +153,7 @@ public:
                         rpt::JapaneseDate(cond.days.to)) +
             QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") + cond.deptText +
             QStringLiteral(" ");
-        prev.TextOutLB(110, 205, cond1);
+        prev.TextRectFitLB(110, 2860, 205, 205, cond1);
         QString opts;
         if (cond.days.jogai)
             opts += QStringLiteral("（集計除外患者も集計に含む）");
@@ -220,20 +220,20 @@ private:
         daylist::DrawRowFrame(prev, kColumnLines, cols, y, bot);
         daylist::DrawWardRoom(prev, r.s, above ? &above->s : nullptr, pageTop, 420, y, bot);
         prev.FontSize(10);
-        prev.TextRectCC(420, 510, y, bot, r.NDTM.toString(QStringLiteral("MM/dd")));
+        prev.TextRectFitCC(420 + kPad, 510 - kPad, y, bot, r.NDTM.toString(QStringLiteral("MM/dd")));
         daylist::DrawPatient(prev, r.s, 750, 990, y, bot);
         prev.FontSize(10);
         if (r.KIJO)
-            prev.TextRectCC(990, 1080, y, bot, QStringLiteral("○"));
+            prev.TextRectFitCC(990 + kPad, 1080 - kPad, y, bot, QStringLiteral("○"));
         prev.FontSize(8);
-        prev.TextRectCC(1080, 1145, y, bot, r.BIKO);
-        prev.TextRectCC(1145, 1250, y, bot,
-                        r.INPKBN == 0 ? r.NDTM.toString(QStringLiteral("HH:mm")) : QStringLiteral("未評価"));
+        prev.TextRectFitCC(1080 + kPad, 1145 - kPad, y, bot, r.BIKO);
+        prev.TextRectFitCC(1145 + kPad, 1250 - kPad, y, bot,
+                           r.INPKBN == 0 ? r.NDTM.toString(QStringLiteral("HH:mm")) : QStringLiteral("未評価"));
         prev.FontSize(10);
         if (r.TAI == 1)
-            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("退"));
+            prev.TextRectFitCC(1260 + kPad, 1320 - kPad, y, bot, QStringLiteral("退"));
         else if (r.s.JOGAI == 1)
-            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("除"));
+            prev.TextRectFitCC(1260 + kPad, 1320 - kPad, y, bot, QStringLiteral("除"));
         if (r.INPKBN == 0)
             DrawItemValues(prev, cols, res.ab, r.A, r.B, r.C, r.Asum, r.Bsum, r.Csum, y, bot);
         DrawRowBottom(prev, !below || below->s.BYOCD != r.s.BYOCD, below && below->s.ROOMNO == r.s.ROOMNO, 270, 420,
@@ -241,6 +241,7 @@ private:
     }
 
     static constexpr int kColumnLines[] = {270, 420, 510, 570, 750, 990, 1080, 1145, 1250, 1260, 1320};
+    static constexpr int kPad = rpt::kCellPad;
 
     TplPrev &prev;
     const TScoreDetailResult &res;

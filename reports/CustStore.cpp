@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kPad = rpt::kCellPad;
+
 const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 
 QString col(const char *prefix, int i)
@@ -210,13 +212,16 @@ public:
                         QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") + cond.deptText;
         if (cond.jogai)
             cond1 += QStringLiteral(" （評価集計除外患者チェック対象期間は除く）");
-        prev.TextOutLB(110, 210, cond1);
+        prev.TextRectFitLB(110, 2860, 210, 210, cond1);
+        // The totals share their line with the form title (11 points) at its left.
+        const int titleRight = 100 + prev.TextWidth(rpt::EvalFormTitle(cond.BKSYU, res.Kptn));
         prev.FontSize(9);
-        prev.TextOutRB(2830, 295,
-                       QStringLiteral("〔 対象患者延べ数： ") + QString::number(res.FNOBE) + QStringLiteral("件　　") +
-                           QStringLiteral("延べ数内基準以上： ") + QString::number(res.FKIJO) + QStringLiteral("件　　") +
-                           QStringLiteral("基準以上比率： ") + ratio() + QStringLiteral("%　　") +
-                           QStringLiteral("外泊二日目以降数： ") + QString::number(res.FGAI) + QStringLiteral("人 〕"));
+        prev.TextRectFitRB(titleRight + 40, 2830, 295, 295,
+                           QStringLiteral("〔 対象患者延べ数： ") + QString::number(res.FNOBE) + QStringLiteral("件　　") +
+                               QStringLiteral("延べ数内基準以上： ") + QString::number(res.FKIJO) +
+                               QStringLiteral("件　　") + QStringLiteral("基準以上比率： ") + ratio() +
+                               QStringLiteral("%　　") + QStringLiteral("外泊二日目以降数： ") +
+                               QString::number(res.FGAI) + QStringLiteral("人 〕"));
         int y = 300;
         DrawCustDayListHeader(y);
         y += 50;
@@ -267,22 +272,23 @@ private:
         daylist::DrawWardRoom(prev, l.s, above ? &above->s : nullptr, pageTop, 430, y, bot);
         prev.FontSize(10);
         if (l.s.BKSYU >= 0 && l.s.BKSYU <= 3)
-            prev.TextRectCC(430, 510, y, bot, rpt::KindShort(l.s.BKSYU));
+            prev.TextRectFitCC(430 + kPad, 510 - kPad, y, bot, rpt::KindShort(l.s.BKSYU));
         daylist::DrawPatient(prev, l.s, 750, 990, y, bot);
         prev.FontSize(10);
         if (l.KIJUN == 1)
-            prev.TextRectCC(990, 1080, y, bot, QStringLiteral("○"));
+            prev.TextRectFitCC(990 + kPad, 1080 - kPad, y, bot, QStringLiteral("○"));
         if (l.ACTKBN == 1)
-            prev.TextRectCC(1080, 1145, y, bot, QStringLiteral("○"));
+            prev.TextRectFitCC(1080 + kPad, 1145 - kPad, y, bot, QStringLiteral("○"));
         if (l.INPKBN == 0) {
-            prev.TextRectCC(1145, 1250, y, bot, l.NDTM.toString(QStringLiteral("HH:mm")));
+            prev.TextRectFitCC(1145 + kPad, 1250 - kPad, y, bot, l.NDTM.toString(QStringLiteral("HH:mm")));
         } else {
             prev.FontSize(9);
-            prev.TextRectCC(1145, 1250, y, bot, l.INPKBN == 1 ? QStringLiteral("外泊") : QStringLiteral("未評価"));
+            prev.TextRectFitCC(1145 + kPad, 1250 - kPad, y, bot,
+                               l.INPKBN == 1 ? QStringLiteral("外泊") : QStringLiteral("未評価"));
         }
         prev.FontSize(9);
         if (!l.BIKO.isEmpty())
-            prev.TextRectCC(1250, 1320, y, bot, l.BIKO);
+            prev.TextRectFitCC(1250 + kPad, 1320 - kPad, y, bot, l.BIKO);
         prev.FontSize(10);
         if (l.INPKBN == 0)
             DrawItemValues(prev, cols, res.ab, l.A, l.B, l.C, l.Asum, l.Bsum, l.Csum, y, bot);
@@ -525,21 +531,24 @@ public:
         prev.FontSize(14);
         prev.TextRectCC(110, 2860, 130, 200, rpt::SpacedTitle(QStringLiteral("病棟別評価集計一覧")));
         prev.FontSize(12);
-        prev.TextOutLT(110, 200,
-                       ToFullWidth(QStringLiteral("【抽出期間】：") + rpt::JapaneseDate(cond.from) + QStringLiteral("　～　") +
-                                   rpt::JapaneseDate(cond.to)) +
-                           QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") + cond.deptText);
-        prev.TextOutLB(110, 295, rpt::EvalFormTitle(actualKind, res.FKptn));
+        prev.TextRectFitLT(110, 2860, 200, 200,
+                           ToFullWidth(QStringLiteral("【抽出期間】：") + rpt::JapaneseDate(cond.from) +
+                                       QStringLiteral("　～　") + rpt::JapaneseDate(cond.to)) +
+                               QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") +
+                               cond.deptText);
+        const QString form = rpt::EvalFormTitle(actualKind, res.FKptn);
+        prev.TextOutLB(110, 295, form);
+        const int formRight = 110 + prev.TextWidth(form);
         const TByoSyukeiRow *grand = nullptr;
         if (!res.wards.isEmpty() && !res.wards.last().rows.isEmpty() && res.wards.last().rows.last().grandTotal)
             grand = &res.wards.last().rows.last();
         if (grand) {
             prev.FontSize(10);
-            prev.TextOutRB(2150, 292,
-                           QStringLiteral("【総合計】 延べ数： ") + rpt::FormatInt(grand->NOBE, QStringLiteral("#,0")) +
-                               QStringLiteral("　基準以上： ") + rpt::FormatInt(grand->KIJO, QStringLiteral("#,0")) +
-                               QStringLiteral("　基準以上比率： ") + ratio(*grand, QStringLiteral("##0.0")) +
-                               QStringLiteral("%"));
+            prev.TextRectFitRB(formRight + 40, 2150, 292, 292,
+                               QStringLiteral("【総合計】 延べ数： ") + rpt::FormatInt(grand->NOBE, QStringLiteral("#,0")) +
+                                   QStringLiteral("　基準以上： ") + rpt::FormatInt(grand->KIJO, QStringLiteral("#,0")) +
+                                   QStringLiteral("　基準以上比率： ") + ratio(*grand, QStringLiteral("##0.0")) +
+                                   QStringLiteral("%"));
         }
         int y = 300;
         DrawCustWardSummaryHeader(y);
@@ -585,8 +594,8 @@ public:
         prev.TextRectCC(110, 315, y, y + 84, QStringLiteral("病棟"));
         prev.TextRectCC(315, 510, y, y + 84, QStringLiteral("日付"));
         prev.FontSize(6);
-        prev.TextRectCC(510, 620, y, y + 42, QStringLiteral("基準以上"));
-        prev.TextRectCC(510, 620, y + 42, y + 84, QStringLiteral("延べ数"));
+        prev.TextRectFitCC(510 + kPad, 620 - kPad, y, y + 42, QStringLiteral("基準以上"));
+        prev.TextRectFitCC(510 + kPad, 620 - kPad, y + 42, y + 84, QStringLiteral("延べ数"));
         prev.FontSize(9);
         prev.TextRectCC(620, 700, y, y + 84, QStringLiteral("％"));
         prev.FontSize(itemWidth > 71 ? 9 : 8);
@@ -594,9 +603,9 @@ public:
         for (const TWardItemCol &ic : cols) {
             if (ic.x2 > ic.x1)
                 prev.Line(ic.x2, ic.x2, y, y + 84);
-            prev.TextRectCC(ic.x1, ic.x2, y, y + 84,
-                            ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
-                                 : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
+            prev.TextRectFitCC(ic.x1 + kPad, ic.x2 - kPad, y, y + 84,
+                               ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
+                                    : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
         }
         PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{110, 2860, 2000, true, 9});
     }
@@ -634,8 +643,8 @@ private:
         else if (nameDue)
             label = w.BYONM;
         if (!label.isEmpty()) {
-            rpt::FitFontSize(prev, label, 200);
-            prev.TextRectLC(115, 315, y, bot, label);
+            rpt::FitFontSize(prev, label, 315 - kPad - 115);
+            prev.TextRectFitLC(115, 315 - kPad, y, bot, label);
         }
         if (row.grandTotal) {
             prev.LineWidth(2);
@@ -644,10 +653,10 @@ private:
         }
         prev.FontSize(10);
         if (!total)
-            prev.TextRectLC(320, 510, y, bot, row.DTE.toString(QStringLiteral("yyyy/MM/dd")));
-        prev.TextRectRC(510, 615, y, mid, QString::number(row.KIJO));
-        prev.TextRectRC(510, 615, mid, bot, QString::number(row.NOBE));
-        prev.TextRectRC(620, 695, y, bot, ratio(row, QStringLiteral("#0.0")));
+            prev.TextRectFitLC(320, 510 - kPad, y, bot, row.DTE.toString(QStringLiteral("yyyy/MM/dd")));
+        prev.TextRectFitRC(510 + kPad, 615, y, mid, QString::number(row.KIJO));
+        prev.TextRectFitRC(510 + kPad, 615, mid, bot, QString::number(row.NOBE));
+        prev.TextRectFitRC(620 + kPad, 695, y, bot, ratio(row, QStringLiteral("#0.0")));
         prev.FontSize(itemWidth > 71 ? 9 : 8);
         const int dayN[3] = {row.ASU, row.BSU, row.CSU};
         int sums[3] = {0, 0, 0};
@@ -661,8 +670,9 @@ private:
                 v = ic.group == 0 ? row.A[ic.n - 1] : ic.group == 1 ? row.B[ic.n - 1] : row.C[ic.n - 1];
                 sums[ic.group] += v;
             }
-            prev.TextRectRC(ic.x1, ic.x2 - 4, y, mid, QString::number(v));
-            prev.TextRectRC(ic.x1, ic.x2 - 4, mid, bot, rpt::FormatQuotient(v, row.NOBE, QStringLiteral("0.00")));
+            prev.TextRectFitRC(ic.x1 + kPad, ic.x2 - kPad, y, mid, QString::number(v));
+            prev.TextRectFitRC(ic.x1 + kPad, ic.x2 - kPad, mid, bot,
+                               rpt::FormatQuotient(v, row.NOBE, QStringLiteral("0.00")));
         }
     }
 

@@ -388,9 +388,9 @@ void DrawItemCaptions(TplPrev &prev, const QList<TDayItemCol> &cols, int y, int 
         if (ic.x2 <= ic.x1)
             continue;
         prev.Line(ic.x2, ic.x2, y, bot);
-        prev.TextRectCC(ic.x1, ic.x2, y, bot,
-                        ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
-                             : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
+        prev.TextRectFitCC(ic.x1 + rpt::kCellPad, ic.x2 - rpt::kCellPad, y, bot,
+                           ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
+                                : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
     }
 }
 
@@ -405,10 +405,10 @@ void DrawItemValues(TplPrev &prev, const QList<TDayItemCol> &cols, const rpt::TA
             continue;
         if (ic.n == 0) {
             prev.FontStyle(fsBold);
-            prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
+            prev.TextRectFitRC(ic.x1 + rpt::kCellPad, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
             prev.FontStyle(fsNone);
         } else if (ic.n <= n[ic.group] && ic.n <= int(v[ic.group].size())) {
-            prev.TextRectRC(ic.x1, ic.x2 - 5, y, bot, QString::number(v[ic.group][ic.n - 1]));
+            prev.TextRectFitRC(ic.x1 + rpt::kCellPad, ic.x2 - 5, y, bot, QString::number(v[ic.group][ic.n - 1]));
         }
     }
 }
@@ -444,7 +444,7 @@ public:
                         QStringLiteral("　【病　棟】：") + cond.wardText + QStringLiteral("　【診療科】：") + cond.deptText;
         if (cond.jogai)
             cond1 += QStringLiteral(" （評価集計除外患者チェック対象期間は除く）");
-        prev.TextOutLB(110, 210, cond1);
+        prev.TextRectFitLB(110, 2860, 210, 210, cond1);
         int y = 300;
         header(y);
         y += 50;
@@ -495,7 +495,7 @@ private:
         daylist::DrawRowFrame(prev, kColumnLines, cols, y, bot);
         daylist::DrawWardRoom(prev, l.s, above ? &above->s : nullptr, pageTop, 430, y, bot);
         prev.FontSize(10);
-        prev.TextRectCC(430, 510, y, bot, rpt::KindShort(l.s.BKSYU));
+        prev.TextRectFitCC(430 + kPad, 510 - kPad, y, bot, rpt::KindShort(l.s.BKSYU));
         daylist::DrawPatient(prev, l.s, 740, 980, y, bot);
         prev.FontSize(10);
         QString marks;
@@ -506,18 +506,19 @@ private:
         if (l.KIJUN)
             marks += QStringLiteral("〇");
         if (!marks.isEmpty())
-            prev.TextRectCC(980, 1080, y, bot, marks);
+            prev.TextRectFitCC(980 + kPad, 1080 - kPad, y, bot, marks);
         if (l.ACTKBN == 1)
-            prev.TextRectCC(1080, 1150, y, bot, QStringLiteral("○"));
+            prev.TextRectFitCC(1080 + kPad, 1150 - kPad, y, bot, QStringLiteral("○"));
         if (l.TAI == 1)
-            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("退"));
+            prev.TextRectFitCC(1260 + kPad, 1320 - kPad, y, bot, QStringLiteral("退"));
         else if (l.s.JOGAI == 1)
-            prev.TextRectCC(1260, 1320, y, bot, QStringLiteral("除"));
+            prev.TextRectFitCC(1260 + kPad, 1320 - kPad, y, bot, QStringLiteral("除"));
         if (l.INPKBN == 0) {
-            prev.TextRectCC(1150, 1260, y, bot, l.NDTM.toString(QStringLiteral("HH:mm")));
+            prev.TextRectFitCC(1150 + kPad, 1260 - kPad, y, bot, l.NDTM.toString(QStringLiteral("HH:mm")));
         } else {
             prev.FontSize(9);
-            prev.TextRectCC(1150, 1260, y, bot, l.INPKBN == 1 ? QStringLiteral("外泊") : QStringLiteral("未評価"));
+            prev.TextRectFitCC(1150 + kPad, 1260 - kPad, y, bot,
+                               l.INPKBN == 1 ? QStringLiteral("外泊") : QStringLiteral("未評価"));
             prev.FontSize(10);
         }
         if (l.INPKBN == 0)
@@ -554,10 +555,11 @@ private:
             part(QStringLiteral("延べ数内基準以上： "), QStringLiteral("基準以上比率： "), res.FKIJO);
         }
         s += QStringLiteral("外泊二日目以降数： ") + QString::number(res.FGAI) + QStringLiteral("人");
-        prev.TextOutLT(100, y + 5, s);
+        prev.TextRectFitLT(100, 2860, y + 5, y + 5, s);
     }
 
     static constexpr int kColumnLines[] = {270, 430, 510, 570, 740, 980, 1080, 1150, 1260, 1320};
+    static constexpr int kPad = rpt::kCellPad;
 
     TplPrev &prev;
     const TDayKanResult &res;

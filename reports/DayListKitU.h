@@ -26,11 +26,11 @@ void DrawCaptions(TplPrev &prev, std::span<const TCaption> caps, int y);
 // A row's bold sides, thin column lines at `lines` and the item columns' lines.
 void DrawRowFrame(TplPrev &prev, std::span<const int> lines, const QList<TDayItemCol> &cols, int y, int bot);
 // The ward name (105..270) when the ward changes, the room name (275..roomRight)
-// when the room changes, both at the top of a page.
+// when the room changes, both at the top of a page; each fitted to its cell.
 void DrawWardRoom(TplPrev &prev, const TDayStretch &s, const TDayStretch *above, bool pageTop, int roomRight, int y,
                   int bot);
 // Department 510..570, patient number right-aligned up to nameLeft - 5 and the
-// name fitted in nameLeft + 5..nameRight, in 10 points.
+// name fitted in nameLeft + 5..nameRight, in 10 points; each fitted to its cell.
 void DrawPatient(TplPrev &prev, const TDayStretch &s, int nameLeft, int nameRight, int y, int bot);
 
 }  // namespace daylist

@@ -434,6 +434,8 @@ QStringList SplitToWidth(TplPrev &prev, const QString &text, int width, int piec
 
 namespace {
 
+constexpr int kPad = rpt::kCellPad;
+
 class TPatientHistoryPrinter {
 public:
     TPatientHistoryPrinter(TplPrev &p, const TKnjResult &r, const TKnjCond &c, const TKnjPatient &pt,
@@ -450,11 +452,12 @@ public:
         prev.FontSize(14);
         prev.TextRectCC(110, 2860, 150, 220, QStringLiteral("看　護　必　要　度　評　価　一　覧"));
         prev.FontSize(12);
-        prev.TextOutLB(110, 210,
-                       ToFullWidth(QStringLiteral("抽出期間：") + rpt::JapaneseDate(cond.from) + QStringLiteral("　～　") +
-                                   rpt::JapaneseDate(cond.to)));
+        const QString period = ToFullWidth(QStringLiteral("抽出期間：") + rpt::JapaneseDate(cond.from) +
+                                           QStringLiteral("　～　") + rpt::JapaneseDate(cond.to));
+        prev.TextOutLB(110, 210, period);
         if (cond.jogai)
-            prev.TextOutRB(2850, 210, QStringLiteral("（評価集計除外患者チェック対象期間は出力しない）"));
+            prev.TextRectFitRB(110 + prev.TextWidth(period) + 40, 2850, 210, 210,
+                               QStringLiteral("（評価集計除外患者チェック対象期間は出力しない）"));
         patientBox();
         footer();
         int y = 340;
@@ -496,22 +499,22 @@ private:
         const char16_t *caps[] = {u"患者番号", u"患者氏名", u"生年月日", u"年齢", u"性別"};
         prev.LineWidth(0);
         for (int i = 0; i < 5; ++i) {
-            prev.TextRectCC(xs[i], xs[i + 1], 220, 270, QString::fromUtf16(caps[i]));
+            prev.TextRectFitCC(xs[i] + kPad, xs[i + 1] - kPad, 220, 270, QString::fromUtf16(caps[i]));
             if (i > 0)
                 prev.Line(xs[i], xs[i], 220, 340);
         }
         prev.Line(110, 1650, 270, 270);
         prev.FontSize(11);
-        prev.TextRectCC(110, 350, 270, 340, QString::number(cond.ID));
+        prev.TextRectFitCC(110 + kPad, 350 - kPad, 270, 340, QString::number(cond.ID));
         prev.FontSize(6);
-        prev.TextRectLT(355, 920, 272, 300, patient.KANA);
-        rpt::FitFontSize(prev, patient.NAME, 565, 11, 6);
-        prev.TextRectLC(355, 920, 290, 340, patient.NAME);
+        prev.TextRectFitLT(355, 920 - kPad, 272, 300, patient.KANA);
+        rpt::FitFontSize(prev, patient.NAME, 920 - kPad - 355, 11, 6);
+        prev.TextRectFitLC(355, 920 - kPad, 290, 340, patient.NAME);
         prev.FontSize(10);
-        prev.TextRectCC(920, 1360, 270, 340, patient.BIRTH);
+        prev.TextRectFitCC(920 + kPad, 1360 - kPad, 270, 340, patient.BIRTH);
         prev.FontSize(11);
-        prev.TextRectCC(1360, 1510, 270, 340, patient.AGE);
-        prev.TextRectCC(1510, 1650, 270, 340, patient.SEX);
+        prev.TextRectFitCC(1360 + kPad, 1510 - kPad, 270, 340, patient.AGE);
+        prev.TextRectFitCC(1510 + kPad, 1650 - kPad, 270, 340, patient.SEX);
         prev.LineWidth(2);
         prev.RectLine(110, 1650, 220, 340);
         prev.LineWidth(0);
@@ -590,14 +593,15 @@ private:
                                    withB ? QStringLiteral("Ｃ計") : QStringLiteral("C計")};
         for (const TCol &c : itemColumns(n)) {
             prev.Line(c.x1, c.x1, top, itemBot);
-            prev.TextRectCC(c.x1, c.x2, top, itemBot,
-                            c.n ? QStringLiteral("%1%2").arg(QLatin1String(g[c.group])).arg(c.n) : totals[c.group]);
+            prev.TextRectFitCC(c.x1 + kPad, c.x2 - kPad, top, itemBot,
+                               c.n ? QStringLiteral("%1%2").arg(QLatin1String(g[c.group])).arg(c.n)
+                                   : totals[c.group]);
         }
         if (withB) {
             prev.Line(700, 2860, mid, mid);
             for (const TCol &c : basisColumns(n)) {
                 prev.Line(c.x1, c.x1, mid, bot);
-                prev.TextRectCC(c.x1, c.x2, mid, bot, QStringLiteral("根拠%1").arg(c.n));
+                prev.TextRectFitCC(c.x1 + kPad, c.x2 - kPad, mid, bot, QStringLiteral("根拠%1").arg(c.n));
             }
         }
         prev.LineWidth(2);
@@ -633,12 +637,12 @@ private:
             prev.TextRectCC(72, 110, y, mid, QStringLiteral("除"));
         }
         prev.FontSize(11);
-        prev.TextRectLC(115, 430, y, mid,
-                        row.NDTM.toString(row.INP == 0 || row.INP == 1 ? QStringLiteral("yyyy/MM/dd HH:mm")
-                                                                       : QStringLiteral("yyyy/MM/dd")));
+        prev.TextRectFitLC(115, 430 - kPad, y, mid,
+                           row.NDTM.toString(row.INP == 0 || row.INP == 1 ? QStringLiteral("yyyy/MM/dd HH:mm")
+                                                                          : QStringLiteral("yyyy/MM/dd")));
         prev.FontSize(10);
-        prev.TextRectCC(430, 490, y, mid, row.KANM);
-        prev.TextRectCC(490, 600, y, mid, rpt::KindShort(row.BKSYU));
+        prev.TextRectFitCC(430 + kPad, 490 - kPad, y, mid, row.KANM);
+        prev.TextRectFitCC(490 + kPad, 600 - kPad, y, mid, rpt::KindShort(row.BKSYU));
         if (row.INP == 1) {
             // The marks of the evaluation's own kind (the list's).
             if (row.KPTN >= 6 && (kind == 0 || kind == 1)) {
@@ -650,19 +654,19 @@ private:
                 if (kind == 0 && row.KIJUN)
                     m += QStringLiteral("〇");
                 prev.FontSize(kind == 0 ? 8 : 9);
-                prev.TextRectCC(600, 700, y, mid, m);
+                prev.TextRectFitCC(600 + kPad, 700 - kPad, y, mid, m);
             } else if (row.KIJUN) {
                 prev.FontSize(10);
-                prev.TextRectCC(600, 700, y, mid, QStringLiteral("○"));
+                prev.TextRectFitCC(600 + kPad, 700 - kPad, y, mid, QStringLiteral("○"));
             }
         }
-        rpt::FitFontSize(prev, row.BYONM, 185);
-        prev.TextRectLC(115, 300, mid, bot, row.BYONM);
-        rpt::FitFontSize(prev, row.ROOMNM, 185);
-        prev.TextRectLC(305, 490, mid, bot, row.ROOMNM);
+        rpt::FitFontSize(prev, row.BYONM, 300 - kPad - 115);
+        prev.TextRectFitLC(115, 300 - kPad, mid, bot, row.BYONM);
+        rpt::FitFontSize(prev, row.ROOMNM, 490 - kPad - 305);
+        prev.TextRectFitLC(305, 490 - kPad, mid, bot, row.ROOMNM);
         prev.FontSize(9);
-        prev.TextRectCC(490, 600, mid, bot, QString::fromUtf16(inputText(row.INP)));
-        prev.TextRectCC(600, 700, mid, bot, QString::fromUtf16(dayMarkText(row.NTKBN)));
+        prev.TextRectFitCC(490 + kPad, 600 - kPad, mid, bot, QString::fromUtf16(inputText(row.INP)));
+        prev.TextRectFitCC(600 + kPad, 700 - kPad, mid, bot, QString::fromUtf16(dayMarkText(row.NTKBN)));
         if (row.INP != 0 && row.INP != 1)
             return;
 
@@ -675,31 +679,33 @@ private:
                 x2 = 2860;
             if (c.n == 0) {
                 prev.FontStyle(fsBold);
-                prev.TextRectRC(c.x1, x2 - 5, y, vBot, QString::number(sums[c.group]));
+                prev.TextRectFitRC(c.x1 + kPad, x2 - 5, y, vBot, QString::number(sums[c.group]));
                 prev.FontStyle(fsNone);
             } else {
                 const int v = c.group == 0 ? row.A[c.n - 1] : c.group == 1 ? row.B[c.n - 1] : row.C[c.n - 1];
-                prev.TextRectRC(c.x1, x2 - 5, y, vBot, QString::number(v));
+                prev.TextRectFitRC(c.x1 + kPad, x2 - 5, y, vBot, QString::number(v));
             }
         }
         for (const TCol &c : basis) {
             const QString &t = row.K[c.n - 1];
             if (t.isEmpty())
                 continue;
-            const int width = c.x2 - c.x1 - 3;
+            const int right = c.x2 - kPad;
+            const int width = right - c.x1 - 3;
             rpt::FitFontSize(prev, t, width, 10, 6);
             if (prev.TextWidth(t) <= width) {
-                prev.TextRectLC(c.x1 + 5, c.x2, mid, bot, t);
+                prev.TextRectFitLC(c.x1 + 5, right, mid, bot, t);
                 continue;
             }
+            // The third piece takes the rest, narrowed when it is still too wide.
             const QStringList parts = SplitToWidth(prev, t, width, 3);
             if (parts.size() == 2) {
-                prev.TextRectLC(c.x1 + 3, c.x2, mid, y + 96, parts[0]);
-                prev.TextRectLC(c.x1 + 3, c.x2, y + 96, bot, parts[1]);
+                prev.TextRectFitLC(c.x1 + 3, right, mid, y + 96, parts[0]);
+                prev.TextRectFitLC(c.x1 + 3, right, y + 96, bot, parts[1]);
             } else {
-                prev.TextRectLC(c.x1 + 3, c.x2, mid, y + 85, parts.value(0));
-                prev.TextRectLC(c.x1 + 3, c.x2, y + 85, y + 106, parts.value(1));
-                prev.TextRectLC(c.x1 + 3, c.x2, y + 106, bot, parts.value(2));
+                prev.TextRectFitLC(c.x1 + 3, right, mid, y + 85, parts.value(0));
+                prev.TextRectFitLC(c.x1 + 3, right, y + 85, y + 106, parts.value(1));
+                prev.TextRectFitLC(c.x1 + 3, right, y + 106, bot, parts.value(2));
             }
         }
     }

@@ -140,6 +140,8 @@ QStringList MovementCsvLines(const QList<TNTRow> &rows, const TNTCond &c)
 
 namespace {
 
+constexpr int kPad = rpt::kCellPad;
+
 class TNTPrinter {
 public:
     TNTPrinter(TplPrev &p, const QList<TNTRow> &r, const TNTCond &c, const QString &t)
@@ -157,10 +159,10 @@ public:
         prev.FontSize(12);
         prev.TextOutLT(150, 215, QStringLiteral("抽出期間：") + slashDate(cond.from) + QStringLiteral(" ～ ") +
                                      slashDate(cond.to));
-        prev.TextOutLT(150, 265, QStringLiteral("病　　棟：") + cond.wardText);
         QString kinds;
         for (const QString &k : cond.movementNames())
             kinds += QLatin1Char('[') + k + QLatin1Char(']');
+        prev.TextRectFitLT(150, 2850 - prev.TextWidth(kinds) - 40, 265, 265, QStringLiteral("病　　棟：") + cond.wardText);
         prev.TextOutRT(2850, 265, kinds);
         prev.FontName(kPMincho);
         int y = 330;
@@ -190,16 +192,23 @@ private:
                                              u"入区", u"入室日時", u"退区", u"退室日時", u"死亡", u"除外", u"備考"};
         for (int i = 0; i < 15; ++i) {
             prev.Line(kCols[i + 1], kCols[i + 1], y, y + 50);
-            prev.TextRectCC(kCols[i], kCols[i + 1], y, y + 50, QString::fromUtf16(captions[i]));
+            prev.TextRectFitCC(kCols[i] + kPad, kCols[i + 1] - kPad, y, y + 50, QString::fromUtf16(captions[i]));
         }
         PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{130, 2850, 1900, true, 10});
     }
 
-    void fit(int col, const QString &text, int width, int y, int bot)
+    // A text left in column `col` at the largest size that fits, narrowed below 6 points.
+    void fit(int col, const QString &text, int y, int bot)
     {
-        rpt::FitFontSize(prev, text, width);
-        prev.TextRectLC(kCols[col] + 3, kCols[col + 1], y, bot, text);
+        const int left = kCols[col] + 3, right = kCols[col + 1] - kPad;
+        rpt::FitFontSize(prev, text, right - left);
+        prev.TextRectFitLC(left, right, y, bot, text);
         prev.FontSize(10);
+    }
+
+    void cell(int col, const QString &text, int y, int bot)
+    {
+        prev.TextRectFitCC(kCols[col] + kPad, kCols[col + 1] - kPad, y, bot, text);
     }
 
     void row(const TNTRow &r, int y)
@@ -210,27 +219,25 @@ private:
             prev.Line(x, x, y, bot);
         prev.Line(130, 2850, bot, bot);
         prev.FontSize(10);
-        fit(0, r.BYONM, 235, y, bot);
-        fit(1, r.ROOMNM, 185, y, bot);
-        prev.TextRectCC(kCols[2], kCols[3], y, bot, rpt::KindShortAll(r.BKSYU));
-        prev.TextRectCC(kCols[3], kCols[4], y, bot, r.KANM);
-        prev.TextRectRC(kCols[4], kCols[5] - 5, y, bot, QString::number(r.ID));
-        fit(5, r.KNJNM, 305, y, bot);
-        prev.TextRectCC(kCols[6], kCols[7], y, bot, r.SEX);
-        prev.TextRectRC(kCols[7], kCols[8] - 5, y, bot, QString::number(r.AGE));
-        prev.TextRectCC(kCols[8], kCols[9], y, bot, r.NYUKBN == 1 ? QStringLiteral("入院") : QStringLiteral("転入"));
-        prev.TextRectCC(kCols[9], kCols[10], y, bot, minuteText(r.NYUDTM));
+        fit(0, r.BYONM, y, bot);
+        fit(1, r.ROOMNM, y, bot);
+        cell(2, rpt::KindShortAll(r.BKSYU), y, bot);
+        cell(3, r.KANM, y, bot);
+        prev.TextRectFitRC(kCols[4] + kPad, kCols[5] - 5, y, bot, QString::number(r.ID));
+        fit(5, r.KNJNM, y, bot);
+        cell(6, r.SEX, y, bot);
+        prev.TextRectFitRC(kCols[7] + kPad, kCols[8] - 5, y, bot, QString::number(r.AGE));
+        cell(8, r.NYUKBN == 1 ? QStringLiteral("入院") : QStringLiteral("転入"), y, bot);
+        cell(9, minuteText(r.NYUDTM), y, bot);
         if (r.TAIKBN == 1 || r.TAIKBN == 2) {
-            prev.TextRectCC(kCols[10], kCols[11], y, bot,
-                            r.TAIKBN == 1 ? QStringLiteral("退院") : QStringLiteral("転出"));
-            prev.TextRectCC(kCols[11], kCols[12], y, bot, minuteText(r.TAIDTM));
+            cell(10, r.TAIKBN == 1 ? QStringLiteral("退院") : QStringLiteral("転出"), y, bot);
+            cell(11, minuteText(r.TAIDTM), y, bot);
         }
         if (r.DKBN != 0)
-            prev.TextRectCC(kCols[12], kCols[13], y, bot, QStringLiteral("○"));
+            cell(12, QStringLiteral("○"), y, bot);
         if (r.JOGAI != 0)
-            prev.TextRectCC(kCols[13], kCols[14], y, bot, QStringLiteral("除"));
-        // The note must stay strictly narrower than its 416.
-        fit(14, r.BIKO, 415, y, bot);
+            cell(13, QStringLiteral("除"), y, bot);
+        fit(14, r.BIKO, y, bot);
     }
 
     TplPrev &prev;

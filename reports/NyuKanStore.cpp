@@ -220,6 +220,10 @@ public:
 private:
     static constexpr int kRowsPerPage = 22;
     static constexpr int kRowHeight = 70;
+    // Room between a column's text and the next column (the list has no rules).
+    static constexpr int kGap = 10;
+    // Centred texts keep a little off their column's edges.
+    static constexpr int kInset = 2;
 
     // Column edges, left to right.
     enum : int {
@@ -245,30 +249,31 @@ private:
         QString where = QStringLiteral("病棟：") + cond.wardText + QStringLiteral("　診療科：") + cond.deptText;
         if (!excluded && cond.jogai)
             where += QStringLiteral("　（評価集計除外患者チェック対象期間は出力しない）");
-        prev.TextOutLT(120, 250, where);
+        prev.TextRectFitLT(120, 2850, 250, 250, where);
 
         prev.FontSize(10);
         const int y = 345;
-        prev.TextOutLB(xWard, y, QStringLiteral("病棟"));
-        prev.TextOutLB(xRoom, y, QStringLiteral("病室"));
-        prev.TextOutLB(xKind, y, QStringLiteral("評価"));
-        prev.TextOutLB(xNyu, y, QStringLiteral("入院日時"));
-        prev.TextOutLB(xNr, y, QStringLiteral("入室日時"));
-        prev.TextOutLB(xTr, y, QStringLiteral("退室日時"));
-        prev.TextOutLB(xTa, y, QStringLiteral("退院日時"));
+        // Captions fitted to their columns (no rules between them).
+        prev.TextRectFitLB(xWard, xRoom - kGap, 280, y, QStringLiteral("病棟"));
+        prev.TextRectFitLB(xRoom, xKind - kGap, 280, y, QStringLiteral("病室"));
+        prev.TextRectFitLB(xKind, xNyu - kGap, 280, y, QStringLiteral("評価"));
+        prev.TextRectFitLB(xNyu, xNr - kGap, 280, y, QStringLiteral("入院日時"));
+        prev.TextRectFitLB(xNr, xTr - kGap, 280, y, QStringLiteral("入室日時"));
+        prev.TextRectFitLB(xTr, xTa - kGap, 280, y, QStringLiteral("退室日時"));
+        prev.TextRectFitLB(xTa, xDest - kGap, 280, y, QStringLiteral("退院日時"));
         if (excluded)
-            prev.TextRectCB(1520, 1580, 280, y, QStringLiteral("理"));
-        prev.TextRectCB(xKa, xId, 280, y, QStringLiteral("科"));
-        prev.TextRectCB(xId, xName, 280, y, QStringLiteral("患者番号"));
-        prev.TextOutLB(xName + 5, y, QStringLiteral("氏名"));
-        prev.TextRectCB(xSex, xBirth, 280, y, QStringLiteral("性別"));
-        prev.TextRectCB(xBirth, xAge, 280, y, QStringLiteral("誕生日"));
-        prev.TextRectCB(xAge, xMark, 280, y, QStringLiteral("年齢"));
+            prev.TextRectFitCB(1520, 1580, 280, y, QStringLiteral("理"));
+        prev.TextRectFitCB(xKa + kInset, xId - kInset, 280, y, QStringLiteral("科"));
+        prev.TextRectFitCB(xId + kInset, xName - kInset, 280, y, QStringLiteral("患者番号"));
+        prev.TextRectFitLB(xName + 5, xSex - kGap, 280, y, QStringLiteral("氏名"));
+        prev.TextRectFitCB(xSex + kInset, xBirth - kInset, 280, y, QStringLiteral("性別"));
+        prev.TextRectFitCB(xBirth + kInset, xAge - kInset, 280, y, QStringLiteral("誕生日"));
+        prev.TextRectFitCB(xAge + kInset, xMark - kInset, 280, y, QStringLiteral("年齢"));
         if (excluded) {
-            prev.TextOutLB(2430, y, QStringLiteral("備考"));
+            prev.TextRectFitLB(2430, xEnd, 280, y, QStringLiteral("備考"));
         } else {
-            prev.TextRectCB(xMark, xBiko, 280, y, QStringLiteral("除外"));
-            prev.TextOutLB(xBiko + 5, y, QStringLiteral("備考"));
+            prev.TextRectFitCB(xMark + kInset, xBiko - kInset, 280, y, QStringLiteral("除外"));
+            prev.TextRectFitLB(xBiko + 5, xEnd, 280, y, QStringLiteral("備考"));
         }
         prev.LineWidth(0);
         prev.Line(120, 2850, 350, 350);
@@ -282,53 +287,53 @@ private:
         const int bot = y + kRowHeight;
         prev.FontSize(10);
         if (newWard) {
-            rpt::FitFontSize(prev, r.BYONM, xRoom - xWard - 10);
-            prev.TextRectLC(xWard, xRoom, y, bot, r.BYONM);
+            rpt::FitFontSize(prev, r.BYONM, xRoom - xWard - kGap);
+            prev.TextRectFitLC(xWard, xRoom - kGap, y, bot, r.BYONM);
         }
         if (newRoom) {
-            rpt::FitFontSize(prev, r.ROOMNM, xKind - xRoom - 10);
-            prev.TextRectLC(xRoom, xKind, y, bot, r.ROOMNM);
+            rpt::FitFontSize(prev, r.ROOMNM, xKind - xRoom - kGap);
+            prev.TextRectFitLC(xRoom, xKind - kGap, y, bot, r.ROOMNM);
         }
         prev.FontSize(10);
-        prev.TextRectLC(xKind, xNyu, y, bot, rpt::KindShortAll(r.BKSYU));
+        prev.TextRectFitLC(xKind, xNyu - kGap, y, bot, rpt::KindShortAll(r.BKSYU));
         prev.FontSize(9);
         const QString fmt = QStringLiteral("yy/MM/dd HH:mm");
-        prev.TextRectLC(xNyu, xNr, y, bot, r.NYDTM.toString(fmt));
-        prev.TextRectLC(xNr, xTr, y, bot, r.NRDTM.toString(fmt));
+        prev.TextRectFitLC(xNyu, xNr - kGap, y, bot, r.NYDTM.toString(fmt));
+        prev.TextRectFitLC(xNr, xTr - kGap, y, bot, r.NRDTM.toString(fmt));
         if (r.TRDTM.isValid())
-            prev.TextRectLC(xTr, xTa, y, bot, r.TRDTM.toString(fmt));
+            prev.TextRectFitLC(xTr, xTa - kGap, y, bot, r.TRDTM.toString(fmt));
         if (r.TADTM.isValid())
-            prev.TextRectLC(xTa, xDest, y, bot, r.TADTM.toString(fmt));
+            prev.TextRectFitLC(xTa, xDest - kGap, y, bot, r.TADTM.toString(fmt));
         if (r.DKBN == 1)
-            prev.TextRectRC(1500, 1580, y, bot, QStringLiteral("死亡"));
+            prev.TextRectFitRC(1500, 1580, y, bot, QStringLiteral("死亡"));
         else if (!excluded && r.TADTM.isValid())
-            prev.TextRectRC(1500, 1580, y, bot, r.DEST);
+            prev.TextRectFitRC(1500, 1580, y, bot, r.DEST);
         prev.FontSize(10);
         if (excluded && r.JRIYU >= 1 && r.JRIYU <= 3) {
             static const char16_t *letter[] = {u"", u"短", u"小", u"産"};
             prev.TextRectCC(1520, 1580, y, bot, QString::fromUtf16(letter[r.JRIYU]));
         }
-        prev.TextRectCC(xKa, xId, y, bot, r.KANM);
-        prev.TextRectRC(xId, xName - 10, y, bot, QString::number(r.ID));
+        prev.TextRectFitCC(xKa + kInset, xId - kInset, y, bot, r.KANM);
+        prev.TextRectFitRC(xId + kGap, xName - kGap, y, bot, QString::number(r.ID));
         prev.FontSize(8);
-        prev.TextRectLT(xName + 5, xSex, y + 2, bot, r.KNJANM);
-        rpt::FitFontSize(prev, r.KNJNM, 295, 10, 8);
-        prev.TextRectLB(xName + 5, xSex, y, bot - 5, r.KNJNM);
+        prev.TextRectFitLT(xName + 5, xSex - kGap, y + 2, bot, r.KNJANM);
+        rpt::FitFontSize(prev, r.KNJNM, xSex - kGap - xName - 5, 10, 8);
+        prev.TextRectFitLB(xName + 5, xSex - kGap, y, bot - 5, r.KNJNM);
         prev.FontSize(10);
-        prev.TextRectCC(xSex, xBirth, y, bot, r.SEX);
+        prev.TextRectFitCC(xSex + kInset, xBirth - kInset, y, bot, r.SEX);
         if (r.BIRTH.isValid())
-            prev.TextRectCC(xBirth, xAge, y, bot, jpera::format(r.BIRTH, QStringLiteral("ge.m.d")));
-        prev.TextRectRC(xAge, xMark - 10, y, bot, QString::number(r.AGE));
+            prev.TextRectFitCC(xBirth + kInset, xAge - kInset, y, bot, jpera::format(r.BIRTH, QStringLiteral("ge.m.d")));
+        prev.TextRectFitRC(xAge + kGap, xMark - 10, y, bot, QString::number(r.AGE));
         // The remark on one line, as in the file.
         const QString biko = QString(r.BIKO).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         if (excluded) {
-            rpt::FitFontSize(prev, biko, 535, 10, 8);
-            prev.TextRectLC(2435, xEnd, y, bot, biko);
+            rpt::FitFontSize(prev, biko, xEnd - 2435, 10, 8);
+            prev.TextRectFitLC(2435, xEnd, y, bot, biko);
         } else {
             if (r.JOGAI == 1)
-                prev.TextRectCC(xMark, xBiko, y, bot, QStringLiteral("除"));
-            rpt::FitFontSize(prev, biko, 345, 10, 8);
-            prev.TextRectLC(xBiko + 5, xEnd, y, bot, biko);
+                prev.TextRectFitCC(xMark + kInset, xBiko - kInset, y, bot, QStringLiteral("除"));
+            rpt::FitFontSize(prev, biko, xEnd - xBiko - 5, 10, 8);
+            prev.TextRectFitLC(xBiko + 5, xEnd, y, bot, biko);
         }
         prev.LineStyle(lsDot);
         prev.Line(520, 2850, bot, bot);

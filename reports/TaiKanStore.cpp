@@ -167,6 +167,8 @@ QStringList DischargeCsvLines(const TTaiKanResult &r, const TTaiCond &c)
 
 namespace {
 
+constexpr int kPad = rpt::kCellPad;
+
 // The heading of both portrait pages: title and the two condition lines.
 void drawDischargeHeading(TplPrev &prev, const QString &title, const TTaiCond &c, bool longRehab)
 {
@@ -177,10 +179,12 @@ void drawDischargeHeading(TplPrev &prev, const QString &title, const TTaiCond &c
     prev.FontName(kMincho);
     prev.FontSize(12);
     prev.TextOutLT(150, 215, QStringLiteral("抽出期間：") + slashDate(c.from) + QStringLiteral(" ～ ") + slashDate(c.to));
-    prev.TextOutLT(1000, 215, QStringLiteral("評価種別：") + DischargeKindText(c.kindItem, longRehab));
-    prev.TextOutRT(1950, 215, c.jogai ? QStringLiteral("《除外患者除く》") : QStringLiteral("《除外患者含む》"));
-    prev.TextOutLT(150, 265, QStringLiteral("病　　棟：") + c.wardText);
-    prev.TextOutLT(1000, 265, QStringLiteral("診 療 科：") + c.deptText);
+    const QString jogai = c.jogai ? QStringLiteral("《除外患者除く》") : QStringLiteral("《除外患者含む》");
+    prev.TextRectFitLT(1000, 1950 - prev.TextWidth(jogai) - 40, 215, 215,
+                       QStringLiteral("評価種別：") + DischargeKindText(c.kindItem, longRehab));
+    prev.TextOutRT(1950, 215, jogai);
+    prev.TextRectFitLT(150, 1000 - 40, 265, 265, QStringLiteral("病　　棟：") + c.wardText);
+    prev.TextRectFitLT(1000, 1950, 265, 265, QStringLiteral("診 療 科：") + c.deptText);
     prev.FontName(kPMincho);
 }
 
@@ -202,9 +206,9 @@ public:
         // The legend, two names a line.
         prev.FontSize(6);
         for (int i = 0; i < res.legend.size(); i += 2) {
-            prev.TextOutLT(150, y, res.legend[i]);
+            prev.TextRectFitLT(150, 1000 - 20, y, y, res.legend[i]);
             if (i + 1 < res.legend.size())
-                prev.TextOutLT(1000, y, res.legend[i + 1]);
+                prev.TextRectFitLT(1000, 1950, y, y, res.legend[i + 1]);
             y += 30;
         }
         y += 20;
@@ -239,9 +243,9 @@ private:
             prev.RectLine(x, x + 440, 330, 390);
             prev.Line(x + 250, x + 250, 330, 390);
             prev.FontSize(10);
-            prev.TextRectCC(x, x + 250, 330, 390, captions[i]);
+            prev.TextRectFitCC(x + kPad, x + 250 - kPad, 330, 390, captions[i]);
             prev.FontSize(11);
-            prev.TextRectRC(x + 250, x + 430, 330, 390, values[i]);
+            prev.TextRectFitRC(x + 250 + kPad, x + 430, 330, 390, values[i]);
         }
     }
 
@@ -254,7 +258,7 @@ private:
                                              u"死亡",   u"退経路", u"除外"};
         for (int i = 0; i < 13; ++i) {
             prev.Line(kCols[i + 1], kCols[i + 1], y, y + 50);
-            prev.TextRectCC(kCols[i], kCols[i + 1], y, y + 50, QString::fromUtf16(captions[i]));
+            prev.TextRectFitCC(kCols[i] + kPad, kCols[i + 1] - kPad, y, y + 50, QString::fromUtf16(captions[i]));
         }
         prev.FontSize(8);
         prev.TextOutLT(150, 2842, printTime);
@@ -271,27 +275,34 @@ private:
         prev.Line(150, 1950, bot, bot);
         auto cell = [&](int i) { return std::pair<int, int>(kCols[i], kCols[i + 1]); };
         prev.FontSize(10);
-        prev.TextRectCC(kCols[0], kCols[1], top, bot, slashDate(dateOf(r.TAIDTE)));
-        prev.TextRectCC(kCols[1], kCols[2], top, bot, r.KANM);
+        auto centred = [&](int i, const QString &text) {
+            prev.TextRectFitCC(kCols[i] + kPad, kCols[i + 1] - kPad, top, bot, text);
+        };
+        auto right = [&](int i, const QString &text) {
+            prev.TextRectFitRC(kCols[i] + kPad, kCols[i + 1] - 5, top, bot, text);
+        };
+        prev.FontSize(10);
+        centred(0, slashDate(dateOf(r.TAIDTE)));
+        centred(1, r.KANM);
         for (auto [i, text] : {std::pair<int, QString>(2, r.BYONM), std::pair<int, QString>(3, r.ROOMNM),
                                std::pair<int, QString>(5, r.KNJNM)}) {
             const auto [x1, x2] = cell(i);
-            rpt::FitFontSize(prev, text, x2 - x1 - 5);
-            prev.TextRectLC(x1 + 3, x2, top, bot, text);
+            rpt::FitFontSize(prev, text, x2 - kPad - x1 - 3);
+            prev.TextRectFitLC(x1 + 3, x2 - kPad, top, bot, text);
         }
         prev.FontSize(10);
-        prev.TextRectRC(kCols[4], kCols[5] - 5, top, bot, QString::number(r.ID));
-        prev.TextRectCC(kCols[6], kCols[7], top, bot, r.SEX);
-        prev.TextRectRC(kCols[7], kCols[8] - 5, top, bot, QString::number(r.AGE));
-        prev.TextRectCC(kCols[8], kCols[9], top, bot, slashDate(r.NYUDTM.date()));
-        prev.TextRectRC(kCols[9], kCols[10] - 5, top, bot, QString::number(r.NSU));
+        right(4, QString::number(r.ID));
+        centred(6, r.SEX);
+        right(7, QString::number(r.AGE));
+        centred(8, slashDate(r.NYUDTM.date()));
+        right(9, QString::number(r.NSU));
         if (r.DKBN == 1)
-            prev.TextRectCC(kCols[10], kCols[11], top, bot, QStringLiteral("死"));
-        prev.TextRectCC(kCols[11], kCols[12], top, bot, r.kbn.KBNNM);
+            centred(10, QStringLiteral("死"));
+        centred(11, r.kbn.KBNNM);
         if (r.JOGAI == 1)
-            prev.TextRectCC(kCols[12], kCols[13], top, bot, QStringLiteral("除"));
+            centred(12, QStringLiteral("除"));
         prev.FontSize(7);
-        prev.TextRectLT(kCols[5] + 3, kCols[6], y + 2, top, r.KNJANM);
+        prev.TextRectFitLT(kCols[5] + 3, kCols[6] - kPad, y + 2, top, r.KNJANM);
     }
 
     TplPrev &prev;
@@ -415,11 +426,11 @@ void DrawDestinationSummary(TplPrev &prev, const TTaiSyukeiResult &r, const TTai
             prev.Line(200, 1900, y, y);
         }
         prev.FontSize(11);
-        rpt::FitFontSize(prev, lines[i].label, 1430, 11, 6);
-        prev.TextRectLC(220, 1650, y, y + h, lines[i].label);
+        rpt::FitFontSize(prev, lines[i].label, 1650 - kPad - 220, 11, 6);
+        prev.TextRectFitLC(220, 1650 - kPad, y, y + h, lines[i].label);
         prev.FontSize(11);
-        prev.TextRectRC(1650, 1830, y, y + h, lines[i].value);
-        prev.TextRectLC(1840, 1900, y, y + h, lines[i].unit);
+        prev.TextRectFitRC(1650 + kPad, 1830, y, y + h, lines[i].value);
+        prev.TextRectFitLC(1840, 1900 - kPad, y, y + h, lines[i].unit);
     }
     prev.LineWidth(0);
     prev.Line(1650, 1650, top, bottom);

@@ -2,12 +2,11 @@
 // inside its cell, the room between the rules left and right of it, measured
 // with the font its operation records and at the pitch it is drawn with.
 
-#include "ByoSyukeiStore.h"
+#include "CoreDbTest.h"
+#include "PrintFit.h"
 #include "print/PrintFonts.h"
 #include "print/plPrev.h"
 
-#include <QDate>
-#include <functional>
 #include <gtest/gtest.h>
 
 using print::Op;
@@ -61,6 +60,25 @@ QStringList textsOutsideTheirCells(const QString &report, const print::Document 
                 else
                     cellR = qMin(cellR, r.x - r.halfWidth - kClear);
             }
+            // Nor may it run into another text of the line, or touch it.
+            for (const Op *o : page.textOps()) {
+                if (o == op || o->text.trimmed().isEmpty())
+                    continue;
+                const double ol = o->left, orr = o->left + print::measureText(o->font, o->text).width * o->hScale;
+                // On the same line: centres closer than a third of the lower text.
+                const bool sameLine = qAbs((o->top + o->bottom()) - (op->top + op->bottom())) / 2 <
+                                      qMin(o->height, op->height) / 3;
+                if (ol < right + kClear - 0.01 && orr > left - kClear + 0.01 && sameLine && o > op)
+                    faults << QStringLiteral("%1 page %2: \"%3\" at x %4..%5 runs into \"%6\" at x %7..%8")
+                                  .arg(report)
+                                  .arg(p + 1)
+                                  .arg(op->text)
+                                  .arg(left, 0, 'f', 1)
+                                  .arg(right, 0, 'f', 1)
+                                  .arg(o->text)
+                                  .arg(ol, 0, 'f', 1)
+                                  .arg(orr, 0, 'f', 1);
+            }
             if (left < cellL - 0.01 || right > cellR + 0.01)
                 faults << QStringLiteral("%1 page %2: \"%3\" (%4, %5 pt) is %6 wide at x %7..%8, its cell %9 wide at %10..%11")
                               .arg(report)
@@ -78,98 +96,15 @@ QStringList textsOutsideTheirCells(const QString &report, const print::Document 
     return faults;
 }
 
-// ------------------------------------------------------------ longest values
-
-// A ward name as long as M_BYOTO.BYONM holds (50 characters).
-const QString kLongWard = QStringLiteral("３階東病棟回復期リハビリテーション病棟地域包括ケア").repeated(2);
-// A hospital of many wards over a whole year: six-figure patient-days.
-constexpr int kNobeDay = 60;
-constexpr int kDays = 366;
-
-struct PrintCase {
-    const char *report;
-    bool landscape;
-    std::function<void(TplPrev &)> draw;
-};
-
-TByoSyukeiRow fullWardDay(const QDate &day, int nobe, int ka, int kb, int kc)
-{
-    TByoSyukeiRow r;
-    r.DTE = day;
-    r.NOBE = nobe;
-    // Every criterion met by every patient: 100 %.
-    r.KIJO = r.KIJO1 = r.KIJO2 = nobe;
-    r.ASU = ka;
-    r.BSU = kb;
-    r.CSU = kc;
-    for (int i = 0; i < 15; ++i)
-        r.A[i] = nobe * 3;
-    for (int i = 0; i < 13; ++i)
-        r.B[i] = nobe * 2;
-    for (int i = 0; i < 9; ++i)
-        r.C[i] = nobe;
-    r.BSUM = nobe * 12;
-    return r;
-}
-
-// Wards of a year: one day row each with 100 % and a year's total.
-TByoSyukeiResult longestWardSummary(int FKptn, int ka, int kb, int kc)
-{
-    TByoSyukeiResult r;
-    r.FKptn = FKptn;
-    r.maxAcnt = ka;
-    r.maxBcnt = kb;
-    r.maxCcnt = kc;
-    const QString names[] = {QStringLiteral("3階東病棟"), kLongWard, QStringLiteral("ＩＣＵ")};
-    int code = 1;
-    for (const QString &name : names) {
-        TByoSyukeiWard w;
-        w.BYOCD = code++;
-        w.BYONM = name;
-        w.rows.append(fullWardDay(QDate(2026, 12, 15), 2, ka, kb, kc));
-        w.rows.append(fullWardDay(QDate(2026, 12, 16), kNobeDay, ka, kb, kc));
-        // Stands for the rest of the year.
-        w.rows.append(fullWardDay(QDate(2026, 12, 17), kNobeDay * (kDays - 2), ka, kb, kc));
-        r.wards.append(w);
-    }
-    AppendWardTotals(r);
-    return r;
-}
-
-const QString kPrintTime = QStringLiteral("2026/12/31 23:59:59");
-
-TByoSyukeiCond yearCond(int kind)
-{
-    TByoSyukeiCond c;
-    c.from = QDate(2026, 1, 1);
-    c.to = QDate(2026, 12, 31);
-    c.BKSYU = kind;
-    c.wardText = kLongWard;
-    c.deptText = QStringLiteral("呼吸器内科・循環器内科");
-    return c;
-}
-
-QList<PrintCase> printCases()
-{
-    QList<PrintCase> cases;
-    // 病棟別評価集計一覧: general wards (three criteria), few and many items.
-    for (int kind : {0, 1, 3}) {
-        for (const auto &items : {std::array<int, 3>{8, 0, 4}, std::array<int, 3>{15, 13, 9}}) {
-            cases.append({"病棟別評価集計一覧", true, [=](TplPrev &prev) {
-                              const TByoSyukeiResult r = longestWardSummary(7, items[0], items[1], items[2]);
-                              DrawWardSummary(prev, r, yearCond(kind), kPrintTime, false);
-                          }});
-        }
-    }
-    return cases;
-}
-
 }  // namespace
 
-TEST(PrintFit, EveryPrintedTextLiesInsideItsCell)
+class PrintFit : public testsupport::CoreDbTest {};
+
+TEST_F(PrintFit, EveryPrintedTextLiesInsideItsCell)
 {
+    std::vector<printfit::PrintCase> cases = printfit::reportsPrints();
     QStringList faults;
-    for (const PrintCase &c : printCases()) {
+    for (const printfit::PrintCase &c : cases) {
         TplSetPrinter sp;
         sp.SetPaperNumber(9);
         sp.SetOrientation(c.landscape ? poLandscape : poPortrait);
@@ -177,10 +112,12 @@ TEST(PrintFit, EveryPrintedTextLiesInsideItsCell)
         TplPrev prev;
         prev.plSetPrinter = &sp;
         prev.BeginDoc();
-        c.draw(prev);
+        c.draw(prev, conn());
         prev.EndDoc();
-        ASSERT_GT(prev.Document()->pages.size(), 0) << c.report;
-        faults << textsOutsideTheirCells(QString::fromUtf8(c.report), *prev.Document());
+        ASSERT_GT(prev.Document()->pages.size(), 0) << c.report.toStdString();
+        EXPECT_GT(prev.Document()->allTexts().size(), 10) << c.report.toStdString();
+        faults << textsOutsideTheirCells(c.report, *prev.Document());
     }
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " texts leave their cells:\n"
+                                  << faults.join(QLatin1Char('\n')).toStdString();
 }
