@@ -139,12 +139,13 @@ void pageHead(TplPrev &p, const TChkKaiCond &c, int &y)
     } groups[] = {{4, 8, "入棟"}, {8, 12, "退棟"}, {12, 14, "改善"}};
     for (const auto &g : groups) {
         p.RectLine(xs[g.from], xs[g.to], y1, y2);
-        p.TextRectCC(xs[g.from], xs[g.to], y1, y2, QString::fromUtf8(g.text));
+        p.TextRectFitCC(xs[g.from] + rpt::kCellPad, xs[g.to] - rpt::kCellPad, y1, y2, QString::fromUtf8(g.text));
     }
     for (int i = 0; i < 14; ++i) {
         p.FontSize(QString::fromUtf8(kCols[i].caption) == QStringLiteral("日常生活機能") ? 7 : 10);
         p.RectLine(xs[i], xs[i + 1], i < 4 ? y1 : y2, y3);
-        p.TextRectCC(xs[i], xs[i + 1], i < 4 ? y1 : y2, y3, QString::fromUtf8(kCols[i].caption));
+        p.TextRectFitCC(xs[i] + rpt::kCellPad, xs[i + 1] - rpt::kCellPad, i < 4 ? y1 : y2, y3,
+                        QString::fromUtf8(kCols[i].caption));
     }
     y = y3;
 }
@@ -187,20 +188,21 @@ void DrawCheckList(TplPrev &p, const QList<TrecPrn> &recs, const TChkKaiCond &c,
         }
         for (int i = 0; i < 14; ++i) {
             const int x2 = x + kCols[i].width;
+            const int pad = rpt::kCellPad;
             p.RectLine(x, x2, y, b);
             p.FontSize(10);
             switch (i) {
             case 1:
                 p.FontSize(8);
-                p.TextRectLT(x + 10, x2 - 5, y + 2, y + 30, r.ANK_NAME);
-                rpt::FitFontSize(p, r.KNJ_NAME, 395 - 20);
-                p.TextRectLB(x + 10, x2 - 5, y + 30, b - 2, r.KNJ_NAME);
+                p.TextRectFitLT(x + 10, x2 - pad, y + 2, y + 30, r.ANK_NAME);
+                rpt::FitFontSize(p, r.KNJ_NAME, x2 - pad - x - 10);
+                p.TextRectFitLB(x + 10, x2 - pad, y + 30, b - 2, r.KNJ_NAME);
                 break;
             case 2:
             case 3: {
                 const QString &t = i == 2 ? r.BYONM : r.ROOMNM;
-                rpt::FitFontSize(p, t, 225 - 20);
-                p.TextRectLC(x + 10, x2 - 5, y, b, t);
+                rpt::FitFontSize(p, t, x2 - pad - x - 10);
+                p.TextRectFitLC(x + 10, x2 - pad, y, b, t);
                 break;
             }
             case 6:
@@ -210,14 +212,14 @@ void DrawCheckList(TplPrev &p, const QList<TrecPrn> &recs, const TChkKaiCond &c,
                     if (Kptn > 2)
                         p.Line(x, x2, y, b);  // the A score no longer applies
                     else
-                        p.TextRectRC(x, x2 - 10, y, b, cells[i]);
+                        p.TextRectFitRC(x + pad, x2 - 10, y, b, cells[i]);
                 }
                 break;
             default:
                 if (i == 4 || i == 5 || i == 8 || i == 9)
-                    p.TextRectCC(x, x2, y, b, cells[i]);
+                    p.TextRectFitCC(x + pad, x2 - pad, y, b, cells[i]);
                 else
-                    p.TextRectRC(x, x2 - 10, y, b, cells[i]);
+                    p.TextRectFitRC(x + pad, x2 - 10, y, b, cells[i]);
             }
             x = x2;
         }

@@ -82,7 +82,7 @@ void DrawForm49(TplPrev &p, const TForm49Counts &n, const TForm49Cond &c)
     p.FontSize(14);
     p.TextOutLT(150, 300, QStringLiteral("抽出期間：") + c.from.toString(QStringLiteral("yyyy/MM/dd")) +
                                QStringLiteral(" ～ ") + c.to.toString(QStringLiteral("yyyy/MM/dd")));
-    p.TextOutLT(150, 380, QStringLiteral("病　　棟：") + c.wardText);
+    p.TextRectFitLT(150, 1950, 380, 380, QStringLiteral("病　　棟：") + c.wardText);
 
     // caption | mark | value | unit
     const int xL = 150, xCap = 1250, xMark = 1450, xVal = 1820, xR = 1950;
@@ -98,11 +98,11 @@ void DrawForm49(TplPrev &p, const TForm49Counts &n, const TForm49Cond &c)
             const int end = p.StringListOut(lines, 0, 2, 50, xL + 20, markLeft - 20, y + 15, y + 2000);
             bottom = std::max(bottom, end + 15);
         } else {
-            p.TextRectLC(xL + 20, markLeft - 10, y, bottom, QString::fromUtf8(captions[i]));
+            p.TextRectFitLC(xL + 20, markLeft - 10, y, bottom, QString::fromUtf8(captions[i]));
         }
-        p.TextRectCC(markLeft, xMark, y, bottom, QString::fromUtf8(marks[i]));
-        p.TextRectRC(xMark, xVal, y, bottom, fig[i]);
-        p.TextRectLC(xVal + 20, xR, y, bottom, i == 8 ? QStringLiteral("％") : QStringLiteral("名"));
+        p.TextRectFitCC(markLeft + rpt::kCellPad, xMark - rpt::kCellPad, y, bottom, QString::fromUtf8(marks[i]));
+        p.TextRectFitRC(xMark + rpt::kCellPad, xVal, y, bottom, fig[i]);
+        p.TextRectFitLC(xVal + 20, xR - rpt::kCellPad, y, bottom, i == 8 ? QStringLiteral("％") : QStringLiteral("名"));
         p.Line(markLeft, markLeft, y, bottom);
         p.Line(xL, xR, bottom, bottom);
         y = bottom;

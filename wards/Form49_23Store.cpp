@@ -168,6 +168,8 @@ TForm49_23Counts CountForm49_23H30(db::Query &q, const TForm49_23Cond &c, const 
 
 namespace {
 
+constexpr int kPad = rpt::kCellPad;
+
 struct Row {
     QString label;
     int count = 0;
@@ -183,9 +185,9 @@ void heading(TplPrev &p, int y, const QString &text)
     p.FillRect(190, 1920, y, y + 80);
     p.BrushColor(Qt::white);
     p.FontSize(14);
-    p.TextRectLC(200, 1470, y, y + 80, text);
-    p.TextRectCC(1470, 1720, y, y + 80, QStringLiteral("人 数"));
-    p.TextRectCC(1720, 1920, y, y + 80, QStringLiteral("割 合"));
+    p.TextRectFitLC(200, 1470 - kPad, y, y + 80, text);
+    p.TextRectFitCC(1470 + kPad, 1720 - kPad, y, y + 80, QStringLiteral("人 数"));
+    p.TextRectFitCC(1720 + kPad, 1920 - kPad, y, y + 80, QStringLiteral("割 合"));
 }
 
 // A block: heading band and rows from `y`; returns the y below it.
@@ -203,17 +205,17 @@ int block(TplPrev &p, int y, const QString &head, const QList<Row> &rows)
         p.FontSize(12);
         if (r.firstDestination) {
             destTop = y;
-            p.TextRectLC(200, 360, y, b, QStringLiteral("退院先"));
+            p.TextRectFitLC(200, 360 - kPad, y, b, QStringLiteral("退院先"));
         }
-        p.TextRectLC(r.destination ? 370 : 200, 1460, y, b, r.label);
-        p.TextRectRC(1500, 1630, y, b, rpt::FormatInt(r.count, QStringLiteral("#,0")));
-        p.TextRectLC(1650, 1690, y, b, QStringLiteral("名"));
+        p.TextRectFitLC(r.destination ? 370 : 200, 1470 - kPad, y, b, r.label);
+        p.TextRectFitRC(1470 + kPad, 1630, y, b, rpt::FormatInt(r.count, QStringLiteral("#,0")));
+        p.TextRectFitLC(1650, 1720 - kPad, y, b, QStringLiteral("名"));
         if (r.crossed) {
             p.LineWidth(1);
             p.Line(1720, 1920, y, b);
         } else {
-            p.TextRectRC(1740, 1860, y, b, Figure(qint64(r.count) * 100, r.den, QStringLiteral("0.00")));
-            p.TextRectLC(1860, 1900, y, b, QStringLiteral("%"));
+            p.TextRectFitRC(1720 + kPad, 1860, y, b, Figure(qint64(r.count) * 100, r.den, QStringLiteral("0.00")));
+            p.TextRectFitLC(1860, 1920 - kPad, y, b, QStringLiteral("%"));
         }
         const bool nextIsDest = i + 1 < rows.size() && rows[i + 1].destination;
         p.LineWidth(r.destination && nextIsDest ? 1 : 3);

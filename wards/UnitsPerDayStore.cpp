@@ -145,7 +145,8 @@ void DrawUnitsPerDay(TplPrev &p, const TUnitsCounts &n, const TUnitsCond &c)
     p.BrushColor(Qt::white);
     const char *const heads[] = {"休日", "休日以外", "計"};
     for (int i = 0; i < 3; ++i)
-        p.TextRectCC(xV0 + i * w, xV0 + (i + 1) * w, top, top + head, QString::fromUtf8(heads[i]));
+        p.TextRectFitCC(xV0 + i * w + rpt::kCellPad, xV0 + (i + 1) * w - rpt::kCellPad, top, top + head,
+                        QString::fromUtf8(heads[i]));
     p.RectLine(xV0, xR, top, top + head);
     int y = top + head;
     const QList<TUnitsRow> rows = UnitsPerDayRows(n, c.FCKKBN);
@@ -153,19 +154,21 @@ void DrawUnitsPerDay(TplPrev &p, const TUnitsCounts &n, const TUnitsCond &c)
         const int b = y + rowH;
         p.FontSize(11);
         if (!r.mark.isEmpty())
-            p.TextRectCC(xL, xSub, y, b, r.mark);
+            p.TextRectFitCC(xL + rpt::kCellPad, xSub - rpt::kCellPad, y, b, r.mark);
         if (!r.subMark.isEmpty())
-            p.TextRectCC(xSub, xCap, y, b, r.subMark);
+            p.TextRectFitCC(xSub + rpt::kCellPad, xCap - rpt::kCellPad, y, b, r.subMark);
         const int capLeft = r.subMark.isEmpty() && r.mark.isEmpty() ? xL + 20 : (r.subMark.isEmpty() ? xSub + 10 : xCap + 10);
-        p.TextRectLC(capLeft, xV0 - 10, y, b, r.caption);
+        p.TextRectFitLC(capLeft, xV0 - 10, y, b, r.caption);
         for (int i = 0; i < 3; ++i) {
             if (r.values[i].isEmpty())
                 continue;
             const int x1 = xV0 + i * w, x2 = x1 + w;
-            p.FontSize(11);
-            p.TextRectRC(x1, x2 - 70, y, b, r.values[i]);
+            // The unit at its own width; the figure ends where the unit begins.
             p.FontSize(10);
-            p.TextRectRC(x2 - 70, x2 - 10, y, b, r.unit);
+            const int unitLeft = qMin(x2 - 70, x2 - 10 - p.TextWidth(r.unit));
+            p.TextRectFitRC(unitLeft, x2 - 10, y, b, r.unit);
+            p.FontSize(11);
+            p.TextRectFitRC(x1 + rpt::kCellPad, unitLeft, y, b, r.values[i]);
         }
         // Sub-rows i … v hang under their parent row's mark column.
         p.Line(r.subMark.isEmpty() ? xL : xSub, xR, b, b);

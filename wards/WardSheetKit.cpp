@@ -120,7 +120,8 @@ void DrawSheetHead(TplPrev &p, const TSheetHead &h)
                      h.to.toString(QStringLiteral("yyyy/MM/dd")));
     if (!h.ward.isEmpty()) {
         p.TextRectLC(200, 450, 330, 390, QStringLiteral("病　　棟："));
-        p.TextRectLC(450, 1200, 330, 390, h.ward);
+        // The ward's name may use the line up to the forms' right edge.
+        p.TextRectFitLC(450, 1920, 330, 390, h.ward);
     }
 }
 

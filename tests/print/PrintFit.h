@@ -21,6 +21,7 @@ struct PrintCase {
 
 // Each folder's prints (PrintFit<Folder>.cpp).
 std::vector<PrintCase> reportsPrints();
+std::vector<PrintCase> wardsPrints();
 
 // ------------------------------------------------------------ longest values
 

@@ -60,7 +60,8 @@ QStringList textsOutsideTheirCells(const QString &report, const print::Document 
                 else
                     cellR = qMin(cellR, r.x - r.halfWidth - kClear);
             }
-            // Nor may it run into another text of the line, or touch it.
+            // Nor may it run into another text of the line (a unit such as "%" may
+            // follow its figure closely).
             for (const Op *o : page.textOps()) {
                 if (o == op || o->text.trimmed().isEmpty())
                     continue;
@@ -68,7 +69,7 @@ QStringList textsOutsideTheirCells(const QString &report, const print::Document 
                 // On the same line: centres closer than a third of the lower text.
                 const bool sameLine = qAbs((o->top + o->bottom()) - (op->top + op->bottom())) / 2 <
                                       qMin(o->height, op->height) / 3;
-                if (ol < right + kClear - 0.01 && orr > left - kClear + 0.01 && sameLine && o > op)
+                if (ol < right - 0.01 && orr > left + 0.01 && sameLine && o > op)
                     faults << QStringLiteral("%1 page %2: \"%3\" at x %4..%5 runs into \"%6\" at x %7..%8")
                                   .arg(report)
                                   .arg(p + 1)
@@ -102,7 +103,10 @@ class PrintFit : public testsupport::CoreDbTest {};
 
 TEST_F(PrintFit, EveryPrintedTextLiesInsideItsCell)
 {
-    std::vector<printfit::PrintCase> cases = printfit::reportsPrints();
+    std::vector<printfit::PrintCase> cases;
+    for (auto folder : {printfit::reportsPrints, printfit::wardsPrints})
+        for (printfit::PrintCase &c : folder())
+            cases.push_back(std::move(c));
     QStringList faults;
     for (const printfit::PrintCase &c : cases) {
         TplSetPrinter sp;
