@@ -158,7 +158,8 @@ void caseRow(TplPrev &prev, const TIntakeRow &r, int y)
     } else {
         prev.FontSize(8);
         QStringList rest{r.BYOMEI};
-        prev.StringListOut(rest, 0, 0, 28, 1455, 1845, y + 2, y2 - 2);
+        // The last row must end inside the cell: it starts a row height above its foot.
+        prev.StringListOut(rest, 0, 0, 28, 1455, 1845, y + 2, y2 - 2 - 28);
     }
 }
 
@@ -263,7 +264,7 @@ void PrintIntakeRecoveryRate(TplPrev &prev, const TIntakeCounts &c, const QStrin
             prev.StringListOut(text, 0, 0, lh, 260, 1740, r.y1 + 10, r.y2 - 5);
         }
         prev.FontSize(14);
-        prev.TextRectRC(1750, 1940, r.y1, r.y2, en.toString(r.count) + QStringLiteral(" 人"));
+        prev.TextRectFitRC(1750 + rpt::kCellPad, 1940, r.y1, r.y2, en.toString(r.count) + QStringLiteral(" 人"));
     }
     prev.FontSize(14);
     prev.TextRectLC(350, 1750, 1850, 2000, IntakeRateLine(IntakeRecoveryRate(c)));

@@ -24,6 +24,8 @@ QString minuteText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
 }
+constexpr int kPad = rpt::kCellPad;
+
 void fit(TplPrev &prev, const QString &text, int width) { rpt::FitFontSize(prev, text, width, 10, 8); }
 }  // namespace
 
@@ -122,7 +124,8 @@ void PrintRoomUseHeader(TplPrev &prev, const TRoomUseCond &cond, int pageNo, con
                                .arg(t.date().month())
                                .arg(t.date().day())
                                .arg(t.time().toString(QStringLiteral("hh:mm")));
-    prev.TextOutLB(150, 245, ToFullWidth(moment) + QStringLiteral("　病 棟 【 ") + cond.wardText + QStringLiteral(" 】"));
+    prev.TextRectFitLB(150, 2850, 245, 245,
+                       ToFullWidth(moment) + QStringLiteral("　病 棟 【 ") + cond.wardText + QStringLiteral(" 】"));
     prev.BrushStyle(bsSolid);
     prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
     prev.FillRect(150, 2850, 250, 295);
@@ -139,7 +142,7 @@ void PrintRoomUseHeader(TplPrev &prev, const TRoomUseCond &cond, int pageNo, con
     for (int i = 0; i < 13; ++i) {
         if (i > 0)
             prev.Line(xs[i], xs[i], 250, 295);
-        prev.TextRectCC(xs[i], xs[i + 1], 250, 295, QString::fromUtf8(titles[i]));
+        prev.TextRectFitCC(xs[i] + kPad, xs[i + 1] - kPad, 250, 295, QString::fromUtf8(titles[i]));
     }
     PrintPageFooter(prev, printTime, pageNo, TPageFooterLayout{110, 2860, 1960, true, 9});
 }
@@ -170,37 +173,39 @@ void DrawRoomUse(TplPrev &prev, const QList<TRoomUseLine> &lines, const TRoomUse
         if (newWard) {
             if (!pageTop)
                 prev.Line(150, 420, y, y);
-            fit(prev, l.BYONM, 265);
-            prev.TextRectLC(155, 420, y, bot, l.BYONM);
+            fit(prev, l.BYONM, 420 - kPad - 155);
+            prev.TextRectFitLC(155, 420 - kPad, y, bot, l.BYONM);
         }
         if (newRoom) {
             if (!pageTop)
                 prev.Line(420, 1250, y, y);
             for (int x : {690, 800, 890, 980, 1070})
                 prev.Line(x, x, y, bot);
-            fit(prev, l.ROOMNM, 265);
-            prev.TextRectLC(425, 690, y, bot, l.ROOMNM);
+            fit(prev, l.ROOMNM, 690 - kPad - 425);
+            prev.TextRectFitLC(425, 690 - kPad, y, bot, l.ROOMNM);
             prev.FontSize(10);
-            prev.TextRectCC(690, 800, y, bot, kindLabel(l.BKSYU));
-            prev.TextRectRC(800, 885, y, bot, QString::number(l.NINZU));
-            prev.TextRectRC(885, 975, y, bot, QString::number(l.AKI));
+            prev.TextRectFitCC(690 + kPad, 800 - kPad, y, bot, kindLabel(l.BKSYU));
+            prev.TextRectFitRC(800 + kPad, 885, y, bot, QString::number(l.NINZU));
+            prev.TextRectFitRC(890 + kPad, 975, y, bot, QString::number(l.AKI));
             if (l.PVFLG == 1)
-                prev.TextRectCC(980, 1070, y, bot, QStringLiteral("○"));
-            prev.TextRectCC(1070, 1250, y, bot, sexRuleLabel(l.SEXTYP));
+                prev.TextRectFitCC(980 + kPad, 1070 - kPad, y, bot, QStringLiteral("○"));
+            prev.TextRectFitCC(1070 + kPad, 1250 - kPad, y, bot, sexRuleLabel(l.SEXTYP));
             const TRoomUseLine *after = i + 1 < lines.size() ? &lines[i + 1] : nullptr;
             if (after && after->BYOCD == l.BYOCD && after->ROOMNO == l.ROOMNO)
                 prev.Line(690, 1250, bot, bot);
         }
         prev.FontSize(10);
         if (l.ID != 0) {
-            prev.TextRectLC(1255, 1440, y, bot, l.KANM);
-            prev.TextRectRC(1440, 1655, y, bot, QString::number(l.ID));
-            fit(prev, l.KNJNM, 455);
-            prev.TextRectLC(1665, 2120, y, bot, l.KNJNM);
+            fit(prev, l.KANM, 1440 - kPad - 1255);
+            prev.TextRectFitLC(1255, 1440 - kPad, y, bot, l.KANM);
             prev.FontSize(10);
-            prev.TextRectCC(2120, 2220, y, bot, l.SEX != 0 ? QStringLiteral("女性") : QStringLiteral("男性"));
-            prev.TextRectCC(2220, 2535, y, bot, l.NDTM);
-            prev.TextRectCC(2535, 2850, y, bot, l.TDTM);
+            prev.TextRectFitRC(1440 + kPad, 1655, y, bot, QString::number(l.ID));
+            fit(prev, l.KNJNM, 2120 - kPad - 1665);
+            prev.TextRectFitLC(1665, 2120 - kPad, y, bot, l.KNJNM);
+            prev.FontSize(10);
+            prev.TextRectFitCC(2120 + kPad, 2220 - kPad, y, bot, l.SEX != 0 ? QStringLiteral("女性") : QStringLiteral("男性"));
+            prev.TextRectFitCC(2220 + kPad, 2535 - kPad, y, bot, l.NDTM);
+            prev.TextRectFitCC(2535 + kPad, 2850 - kPad, y, bot, l.TDTM);
             for (int x : {1440, 1660, 2120, 2220, 2535})
                 prev.Line(x, x, y, bot);
         } else {

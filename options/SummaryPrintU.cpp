@@ -227,6 +227,8 @@ QString careDate(const QDateTime &d)
     return d.isValid() && d.date() > QDate(1899, 12, 30) ? d.date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
 }
 
+constexpr int kPad = rpt::kCellPad;
+
 class TSummaryPrinter {
 public:
     TSummaryPrinter(TplPrev &prev, const TPrnRec &rec, bool zokuOut, const QDateTime &now)
@@ -273,38 +275,39 @@ private:
     {
         fill(x1, x2, y1, y2);
         font(size);
-        P.TextRectCC(x1, x2, y1, y2, caption);
+        P.TextRectFitCC(x1 + kPad, x2 - kPad, y1, y2, caption);
     }
-    // Values drawn as they are in 11 points, vertically centred.
+    // Values in 11 points, vertically centred, narrowed to their cell x1..x2.
     void centred(int x1, int x2, int y1, int y2, const QString &text)
     {
         font(11);
-        P.TextRectCC(x1, x2, y1, y2, text);
+        P.TextRectFitCC(x1 + kPad, x2 - kPad, y1, y2, text);
     }
     void rightAligned(int x1, int x2, int y1, int y2, const QString &text)
     {
         font(11);
-        P.TextRectRC(x1, x2, y1, y2, text);
+        P.TextRectFitRC(x1 + kPad, x2, y1, y2, text);
     }
-    // A value drawn as it is, left-aligned in from..to, vertically centred.
+    // A value left-aligned in from..to (to: its cell's rule), vertically centred.
     void value(int from, int to, int y1, int y2, const QString &text, double size = 11)
     {
         font(size);
-        P.TextRectLC(from, to, y1, y2, text);
+        P.TextRectFitLC(from, to - kPad, y1, y2, text);
     }
-    // The value fit: shrunk point by point while wider than `width`, never
-    // below `least`, then cut at its cell if it still does not fit.
+    // The value fit into from..from + width (its cell's rule): shrunk point by
+    // point while wider, never below `least`, then narrowed to the cell.
     void fitted(int from, int width, int y1, int y2, const QString &text, double start = 11, double least = 7,
                 print::VAlign v = print::VAlign::Center)
     {
         font(start);
-        rpt::FitFontSize(P, text, width, start, least);
+        const int to = from + width - kPad;
+        rpt::FitFontSize(P, text, to - from, start, least);
         if (v == print::VAlign::Top)
-            P.TextRectClipLT(from, from + width, y1, y2, text);
+            P.TextRectFitLT(from, to, y1, y2, text);
         else if (v == print::VAlign::Bottom)
-            P.TextRectClipLB(from, from + width, y1, y2, text);
+            P.TextRectFitLB(from, to, y1, y2, text);
         else
-            P.TextRectClipLC(from, from + width, y1, y2, text);
+            P.TextRectFitLC(from, to, y1, y2, text);
     }
     // A caption cell and its value fitted beside it.
     void field(int x1, int x2, int y1, int y2, const QString &caption, int from, int width, const QString &text)
@@ -635,11 +638,11 @@ int TSummaryPrinter::PrintSummaryDailyLife(int y0)
     const int r1 = y + kRow, r2 = y + 2 * kRow, r3 = y + 3 * kRow, end = y + 4 * kRow;
     value(100, 2010, y, r1, QStringLiteral("・生活支援の必要性"));
     field(90, 270, r1, r2, QStringLiteral("排泄"), 275, 560, R.HAISE1);
-    fitted(840, 620, r1, r2, R.HAISE2);
+    fitted(840, 1450 - 840, r1, r2, R.HAISE2);
     label(1450, 1650, r1, r2, QStringLiteral("最終排便日"));
     centred(1650, 2010, r1, r2, careDate(R.HAIDTE));
 
-    field(90, 270, r2, r3, QStringLiteral("清潔"), 275, 1180, R.SEIKETU);
+    field(90, 270, r2, r3, QStringLiteral("清潔"), 275, 1450 - 275, R.SEIKETU);
     label(1450, 1650, r2, r3, QStringLiteral("最終清潔日"));
     centred(1650, 2010, r2, r3, careDate(R.SEIDTE));
 

@@ -29,6 +29,7 @@ QString optionMarks(const TVacancyCond &c)
 void fit(TplPrev &prev, const QString &text, int width) { rpt::FitFontSize(prev, text, width, 10, 8); }
 
 const int kCols[] = {120, 420, 690, 820, 950, 1050, 1180, 1310, 1440, 1570, 2000};
+constexpr int kPad = rpt::kCellPad;
 }  // namespace
 
 void PrepareVacancyQuery(db::Query &q, const TVacancyCond &c)
@@ -141,7 +142,7 @@ void PrintVacancyHeader(TplPrev &prev, const QString &printTime)
         if (i > 0)
             prev.Line(kCols[i], kCols[i], 350, 400);
         prev.FontSize(i == 2 || i == 3 || i == 8 ? 8 : 10);
-        prev.TextRectCC(kCols[i], kCols[i + 1], 350, 400, QString::fromUtf8(titles[i]));
+        prev.TextRectFitCC(kCols[i] + kPad, kCols[i + 1] - kPad, 350, 400, QString::fromUtf8(titles[i]));
     }
     PrintPageFooter(prev, printTime, prev.PageNumber(), TPageFooterLayout{120, 2000, 2805, true, 9});
 }
@@ -149,10 +150,10 @@ void PrintVacancyHeader(TplPrev &prev, const QString &printTime)
 void PrintNumbers(TplPrev &prev, int y, int beds, int occupants)
 {
     prev.FontSize(11);
-    prev.TextRectRC(kCols[5], kCols[6] - 5, y, y + 50, QString::number(beds));
-    prev.TextRectRC(kCols[6], kCols[7] - 5, y, y + 50, QString::number(occupants));
-    prev.TextRectRC(kCols[7], kCols[8] - 5, y, y + 50, QString::number(beds - occupants));
-    prev.TextRectRC(kCols[8], kCols[9] - 5, y, y + 50, RateText(occupants, beds) + QLatin1Char('%'));
+    prev.TextRectFitRC(kCols[5] + kPad, kCols[6] - 5, y, y + 50, QString::number(beds));
+    prev.TextRectFitRC(kCols[6] + kPad, kCols[7] - 5, y, y + 50, QString::number(occupants));
+    prev.TextRectFitRC(kCols[7] + kPad, kCols[8] - 5, y, y + 50, QString::number(beds - occupants));
+    prev.TextRectFitRC(kCols[8] + kPad, kCols[9] - 5, y, y + 50, RateText(occupants, beds) + QLatin1Char('%'));
 }
 }  // namespace
 
@@ -163,8 +164,9 @@ void DrawVacancyList(TplPrev &prev, const QList<TVacancyRow> &rows, const TVacan
     prev.FontSize(14);
     prev.TextOutLT(180, 180, MapString(momentText(c.moment), mapFullWidth) + QStringLiteral("時点　空床検索結果一覧"));
     prev.FontSize(11);
-    prev.TextOutLT(180, 250, QStringLiteral("抽出条件：【病棟】") + c.wardText + QStringLiteral("【病室種別】") + c.kindText +
-                                 QStringLiteral("【性別規則】") + c.sexText);
+    prev.TextRectFitLT(180, 2000, 250, 250,
+                       QStringLiteral("抽出条件：【病棟】") + c.wardText + QStringLiteral("【病室種別】") + c.kindText +
+                           QStringLiteral("【性別規則】") + c.sexText);
     prev.TextOutLT(180, 300, optionMarks(c));
     PrintVacancyHeader(prev, printTime);
     int y = 400;
@@ -185,19 +187,19 @@ void DrawVacancyList(TplPrev &prev, const QList<TVacancyRow> &rows, const TVacan
                 prev.LineWidth(0);
                 prev.Line(120, 420, y, y);
             }
-            fit(prev, r.BYONM, 295);
-            prev.TextRectLC(125, 420, y, bot, r.BYONM);
+            fit(prev, r.BYONM, 420 - kPad - 125);
+            prev.TextRectFitLC(125, 420 - kPad, y, bot, r.BYONM);
         }
-        fit(prev, r.ROOMNM, 265);
-        prev.TextRectLC(425, 690, y, bot, r.ROOMNM);
+        fit(prev, r.ROOMNM, 690 - kPad - 425);
+        prev.TextRectFitLC(425, 690 - kPad, y, bot, r.ROOMNM);
         prev.FontSize(10);
-        prev.TextRectLC(695, 820, y, bot, r.BKSYU);
-        prev.TextRectLC(825, 950, y, bot, r.RSEX);
+        prev.TextRectFitLC(695, 820 - kPad, y, bot, r.BKSYU);
+        prev.TextRectFitLC(825, 950 - kPad, y, bot, r.RSEX);
         if (r.PVROOM == 1)
-            prev.TextRectCC(950, 1050, y, bot, QStringLiteral("○"));
+            prev.TextRectFitCC(950 + kPad, 1050 - kPad, y, bot, QStringLiteral("○"));
         PrintNumbers(prev, y, r.TEIIN, r.NINZU);
-        fit(prev, r.COMM, 425);
-        prev.TextRectLC(1575, 2000, y, bot, r.COMM);
+        fit(prev, r.COMM, 2000 - kPad - 1575);
+        prev.TextRectFitLC(1575, 2000 - kPad, y, bot, r.COMM);
         prev.LineWidth(0);
         for (int k = 1; k < 10; ++k)
             prev.Line(kCols[k], kCols[k], y, bot);

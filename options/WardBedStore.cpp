@@ -10,6 +10,7 @@
 namespace beds {
 
 namespace {
+constexpr int kPad = rpt::kCellPad;
 const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 const QString kBlockNames[kBlocks] = {QStringLiteral("指定無"), QStringLiteral("男部屋"), QStringLiteral("女部屋"),
                                       QStringLiteral("計")};
@@ -151,10 +152,11 @@ void PrintWardBedHeader(TplPrev &prev, const TWardBedCond &cond, int pageNo, con
     prev.FontName(kMincho);
     prev.FontStyle(fsNone);
     prev.FontSize(12);
-    prev.TextOutLB(130, 190,
-                   QStringLiteral("病棟別病床情報一覧　（") + MapString(WardBedMomentText(cond.moment), mapFullWidth) +
-                       QStringLiteral("）"));
-    prev.TextOutRB(2860, 190, QStringLiteral("【種別】：") + cond.kindText);
+    const QString kind = QStringLiteral("【種別】：") + cond.kindText;
+    prev.TextRectFitLB(130, 2860 - prev.TextWidth(kind) - 40, 190, 190,
+                       QStringLiteral("病棟別病床情報一覧　（") + MapString(WardBedMomentText(cond.moment), mapFullWidth) +
+                           QStringLiteral("）"));
+    prev.TextOutRB(2860, 190, kind);
     prev.BrushStyle(bsSolid);
     prev.BrushColor(QColor(0xC0, 0xC0, 0xC0));
     prev.FillRect(130, 2860, 200, 300);
@@ -164,23 +166,23 @@ void PrintWardBedHeader(TplPrev &prev, const TWardBedCond &cond, int pageNo, con
     for (int x : {460, 580, 700, 1240, 1780, 2320})
         prev.Line(x, x, 200, 300);
     prev.FontSize(10);
-    prev.TextRectCC(130, 460, 200, 300, QStringLiteral("病棟名"));
+    prev.TextRectFitCC(130 + kPad, 460 - kPad, 200, 300, QStringLiteral("病棟名"));
     prev.FontSize(9);
-    prev.TextRectCC(460, 580, 200, 250, QStringLiteral("病床"));
-    prev.TextRectCC(460, 580, 250, 300, QStringLiteral("利用率"));
-    prev.TextRectCC(580, 700, 200, 250, QStringLiteral("病床"));
-    prev.TextRectCC(580, 700, 250, 300, QStringLiteral("稼働率"));
+    prev.TextRectFitCC(460 + kPad, 580 - kPad, 200, 250, QStringLiteral("病床"));
+    prev.TextRectFitCC(460 + kPad, 580 - kPad, 250, 300, QStringLiteral("利用率"));
+    prev.TextRectFitCC(580 + kPad, 700 - kPad, 200, 250, QStringLiteral("病床"));
+    prev.TextRectFitCC(580 + kPad, 700 - kPad, 250, 300, QStringLiteral("稼働率"));
     for (int b = 0; b < kBlocks; ++b) {
         const int x0 = 700 + 540 * b;
         prev.LineWidth(0);
         prev.Line(x0, x0 + 540, 250, 250);
         prev.FontSize(9);
-        prev.TextRectCC(x0, x0 + 540, 200, 250, kBlockNames[b]);
+        prev.TextRectFitCC(x0 + kPad, x0 + 540 - kPad, 200, 250, kBlockNames[b]);
         prev.FontSize(7);
         for (int s = 0; s < 6; ++s) {
             if (s > 0)
                 prev.Line(x0 + 90 * s, x0 + 90 * s, 250, 300);
-            prev.TextRectCC(x0 + 90 * s, x0 + 90 * (s + 1), 250, 300, kSubTitles[s]);
+            prev.TextRectFitCC(x0 + 90 * s + kPad, x0 + 90 * (s + 1) - kPad, 250, 300, kSubTitles[s]);
         }
     }
     prev.LineWidth(0);
@@ -199,16 +201,16 @@ void PrintWardBedRow(TplPrev &prev, const TWardBedRow &w, int y)
         prev.Line(x, x, y, bot);
     prev.Line(130, 2860, bot, bot);
     prev.LineWidth(0);
-    rpt::FitFontSize(prev, w.BYONM, 325, 10, 8);
-    prev.TextRectLC(135, 460, y, bot, w.BYONM);
+    rpt::FitFontSize(prev, w.BYONM, 460 - kPad - 135, 10, 8);
+    prev.TextRectFitLC(135, 460 - kPad, y, bot, w.BYONM);
     prev.FontSize(9);
-    prev.TextRectRC(460, 575, y, bot, w.useRate() + QLatin1Char('%'));
-    prev.TextRectRC(580, 695, y, bot, w.workRate() + QLatin1Char('%'));
+    prev.TextRectFitRC(460 + kPad, 575, y, bot, w.useRate() + QLatin1Char('%'));
+    prev.TextRectFitRC(580 + kPad, 695, y, bot, w.workRate() + QLatin1Char('%'));
     for (int b = 0; b < kBlocks; ++b) {
         const int v[6] = {w.TEIIN[b], w.TEIKO[b], w.NINZU[b], w.NINKO[b], w.TEIIN[b] - w.NINZU[b], w.TEIKO[b] - w.NINKO[b]};
         for (int s = 0; s < 6; ++s) {
             const int x = 700 + 540 * b + 90 * s;
-            prev.TextRectRC(x, x + 85, y, bot, QString::number(v[s]));
+            prev.TextRectFitRC(x + kPad, x + 85, y, bot, QString::number(v[s]));
         }
     }
 }

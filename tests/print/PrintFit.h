@@ -22,6 +22,7 @@ struct PrintCase {
 // Each folder's prints (PrintFit<Folder>.cpp).
 std::vector<PrintCase> reportsPrints();
 std::vector<PrintCase> wardsPrints();
+std::vector<PrintCase> optionsPrints();
 
 // ------------------------------------------------------------ longest values
 

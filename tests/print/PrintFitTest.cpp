@@ -34,22 +34,40 @@ QList<Rule> verticalRules(const print::Page &page)
     return rules;
 }
 
-// What a text that leaves its cell looks like in a failure: the report, the
-// page, the text, its width as drawn and the cell's width.
+// Where a text's ink may lie: its box as drawn (measured anew with the
+// recorded font at the recorded pitch), cut at its box when clipped.
+struct Span {
+    double left, right, width;
+};
+Span drawnSpan(const Op &op)
+{
+    const double width = print::measureText(op.font, op.text).width * op.hScale;
+    Span s{op.left, op.left + width, width};
+    if (op.clip) {
+        s.left = qMax(s.left, double(qMin(op.x1, op.x2)));
+        s.right = qMin(s.right, double(qMax(op.x1, op.x2)));
+    }
+    return s;
+}
+
+// Texts that leave their cell (the room between the nearest rules left and
+// right of them that cross the middle half of their height, or the paper) or
+// run into another text of their line. Each fault names the report, the
+// page, the text and both widths.
 QStringList textsOutsideTheirCells(const QString &report, const print::Document &doc)
 {
     QStringList faults;
     for (int p = 0; p < doc.pages.size(); ++p) {
         const print::Page &page = doc.pages[p];
         const QList<Rule> rules = verticalRules(page);
-        for (const Op *op : page.textOps()) {
-            if (op->text.trimmed().isEmpty())
-                continue;
-            // Width with the recorded font at the recorded pitch, measured anew.
-            const double width = print::measureText(op->font, op->text).width * op->hScale;
-            const double left = op->left, right = op->left + width;
-            const double centre = (left + right) / 2;
-            // Rules that cross the middle half of the text's height.
+        QList<const Op *> texts;
+        for (const Op *op : page.textOps())
+            if (!op->text.trimmed().isEmpty())
+                texts << op;
+        for (int i = 0; i < texts.size(); ++i) {
+            const Op *op = texts[i];
+            const Span s = drawnSpan(*op);
+            const double centre = (s.left + s.right) / 2;
             const double t = op->top + op->height / 4, b = op->bottom() - op->height / 4;
             double cellL = 0, cellR = doc.width;
             for (const Rule &r : rules) {
@@ -60,38 +78,38 @@ QStringList textsOutsideTheirCells(const QString &report, const print::Document 
                 else
                     cellR = qMin(cellR, r.x - r.halfWidth - kClear);
             }
-            // Nor may it run into another text of the line (a unit such as "%" may
-            // follow its figure closely).
-            for (const Op *o : page.textOps()) {
-                if (o == op || o->text.trimmed().isEmpty())
-                    continue;
-                const double ol = o->left, orr = o->left + print::measureText(o->font, o->text).width * o->hScale;
-                // On the same line: centres closer than a third of the lower text.
-                const bool sameLine = qAbs((o->top + o->bottom()) - (op->top + op->bottom())) / 2 <
-                                      qMin(o->height, op->height) / 3;
-                if (ol < right - 0.01 && orr > left + 0.01 && sameLine && o > op)
-                    faults << QStringLiteral("%1 page %2: \"%3\" at x %4..%5 runs into \"%6\" at x %7..%8")
-                                  .arg(report)
-                                  .arg(p + 1)
-                                  .arg(op->text)
-                                  .arg(left, 0, 'f', 1)
-                                  .arg(right, 0, 'f', 1)
-                                  .arg(o->text)
-                                  .arg(ol, 0, 'f', 1)
-                                  .arg(orr, 0, 'f', 1);
-            }
-            if (left < cellL - 0.01 || right > cellR + 0.01)
+            if (s.left < cellL - 0.01 || s.right > cellR + 0.01)
                 faults << QStringLiteral("%1 page %2: \"%3\" (%4, %5 pt) is %6 wide at x %7..%8, its cell %9 wide at %10..%11")
                               .arg(report)
                               .arg(p + 1)
                               .arg(op->text, op->font.name)
                               .arg(op->font.size)
-                              .arg(width, 0, 'f', 1)
-                              .arg(left, 0, 'f', 1)
-                              .arg(right, 0, 'f', 1)
+                              .arg(s.right - s.left, 0, 'f', 1)
+                              .arg(s.left, 0, 'f', 1)
+                              .arg(s.right, 0, 'f', 1)
                               .arg(cellR - cellL, 0, 'f', 1)
                               .arg(cellL, 0, 'f', 1)
                               .arg(cellR, 0, 'f', 1);
+            // Texts of one line (centres closer than a third of the lower one)
+            // may abut, as a figure and its "%", but not overlap.
+            for (int j = i + 1; j < texts.size(); ++j) {
+                const Op *o = texts[j];
+                const Span os = drawnSpan(*o);
+                const bool sameLine =
+                    qAbs((o->top + o->bottom()) - (op->top + op->bottom())) / 2 < qMin(o->height, op->height) / 3;
+                if (sameLine && os.left < s.right - 0.01 && os.right > s.left + 0.01)
+                    faults << QStringLiteral("%1 page %2: \"%3\" (%4 wide at x %5..%6) runs into \"%7\" (%8 wide at x %9..%10)")
+                                  .arg(report)
+                                  .arg(p + 1)
+                                  .arg(op->text)
+                                  .arg(s.right - s.left, 0, 'f', 1)
+                                  .arg(s.left, 0, 'f', 1)
+                                  .arg(s.right, 0, 'f', 1)
+                                  .arg(o->text)
+                                  .arg(os.right - os.left, 0, 'f', 1)
+                                  .arg(os.left, 0, 'f', 1)
+                                  .arg(os.right, 0, 'f', 1);
+            }
         }
     }
     return faults;
@@ -104,7 +122,7 @@ class PrintFit : public testsupport::CoreDbTest {};
 TEST_F(PrintFit, EveryPrintedTextLiesInsideItsCell)
 {
     std::vector<printfit::PrintCase> cases;
-    for (auto folder : {printfit::reportsPrints, printfit::wardsPrints})
+    for (auto folder : {printfit::reportsPrints, printfit::wardsPrints, printfit::optionsPrints})
         for (printfit::PrintCase &c : folder())
             cases.push_back(std::move(c));
     QStringList faults;

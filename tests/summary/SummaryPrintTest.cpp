@@ -7,6 +7,7 @@
 
 #include "Golden.h"
 #include "PdfText.h"
+#include "ReportKitU.h"
 #include "SummaryLinksU.h"
 #include "SummaryPrintU.h"
 #include "print/Document.h"
@@ -346,7 +347,7 @@ TEST_F(SummaryPrint, RecordOfTheStayPatientAndLayout)
     EXPECT_FALSE(all.contains(QStringLiteral("[作成中]")));
     const Op *seidte = nullptr;
     for (const Op *op : doc->pages[0].textOps())
-        if (op->x1 == 1650 && op->y1 == findText(*doc, QStringLiteral("最終清潔日")).second->y1)
+        if (op->x1 == 1650 + rpt::kCellPad && op->y1 == findText(*doc, QStringLiteral("最終清潔日")).second->y1)
             seidte = op;
     ASSERT_TRUE(seidte);
     EXPECT_EQ(seidte->text, QString());
@@ -467,14 +468,14 @@ TEST_F(SummaryPrint, ShrunkValueLeavesTheNextCaptionAt11Points)
     };
     const QString kai = QStringLiteral("介");
     const Case cases[] = {
-        // 25 full-width letters: 882 wide at 10 pt, 794 at 9 pt (fit 805).
-        {"transfer shrinks to 9 pt", "IDOU", kai.repeated(25), 9, QStringLiteral("TextRectClipLC"),
+        // 25 full-width letters: 882 wide at 10 pt, 794 at 9 pt (fit 801 inside the rules).
+        {"transfer shrinks to 9 pt", "IDOU", kai.repeated(25), 9, QStringLiteral("TextRectFitLC"),
          QStringLiteral("移動")},
-        // 40 letters are wider than 805 even at 7 pt: cut at the cell.
-        {"transfer stops at 7 pt", "IDOU", kai.repeated(40), 7, QStringLiteral("TextRectClipLC"),
+        // 40 letters are wider than 801 even at 7 pt: narrowed to the cell, whole.
+        {"transfer stops at 7 pt", "IDOU", kai.repeated(40), 7, QStringLiteral("TextRectFitLC"),
          QStringLiteral("移動")},
-        {"mobility shrinks", "HOKOU", kai.repeated(40), 7, QStringLiteral("TextRectClipLC"), QStringLiteral("視力障害")},
-        {"short stays at 11 pt", "IDOU", QStringLiteral("自立"), 11, QStringLiteral("TextRectClipLC"),
+        {"mobility shrinks", "HOKOU", kai.repeated(40), 7, QStringLiteral("TextRectFitLC"), QStringLiteral("視力障害")},
+        {"short stays at 11 pt", "IDOU", QStringLiteral("自立"), 11, QStringLiteral("TextRectFitLC"),
          QStringLiteral("移動")},
     };
     for (const Case &c : cases) {
@@ -489,6 +490,9 @@ TEST_F(SummaryPrint, ShrunkValueLeavesTheNextCaptionAt11Points)
         ASSERT_TRUE(v);
         EXPECT_DOUBLE_EQ(v->font.size, c.size);
         EXPECT_EQ(v->call, c.call);
+        // Whole inside its cell: at most 801 wide, narrowed only when 7 pt is still too wide.
+        EXPECT_LE(v->width, 801 + 1e-6);
+        EXPECT_EQ(v->hScale < 1, c.text.size() == 40);
         const Op *next = pg.findText(c.nextCaption);
         ASSERT_TRUE(next);
         EXPECT_DOUBLE_EQ(next->font.size, 11);
