@@ -13,6 +13,7 @@ constexpr int kCol1 = 1400;  // 1 point 1400..1650
 constexpr int kCol2 = 1650;  // 2 points 1650..1900
 constexpr int kHeavy = 3;    // outer borders and block separators
 constexpr int kThin = 2;     // inner lines
+constexpr int kPad = print::kCellPad;  // room between a cell's text and its rules
 
 const QColor kSilver(192, 192, 192);
 
@@ -217,13 +218,13 @@ void drawFixedOption(TplPrev &P, const QString &text, int x1, int x2, int y1, in
     const int nl = text.indexOf(QLatin1Char('\n'));
     if (nl < 0) {
         P.FontSize(11);
-        P.TextRectCC(x1, x2, y1, y2, text);
+        P.TextRectFitCC(x1 + kPad, x2 - kPad, y1, y2, text);
         return;
     }
     const int mid = (y1 + y2) / 2;
     P.FontSize(twoLineSize);
-    P.TextRectCC(x1, x2, y1, mid, text.left(nl));
-    P.TextRectCC(x1, x2, mid, y2, text.mid(nl + 1));
+    P.TextRectFitCC(x1 + kPad, x2 - kPad, y1, mid, text.left(nl));
+    P.TextRectFitCC(x1 + kPad, x2 - kPad, mid, y2, text.mid(nl + 1));
 }
 
 void drawFixedBlock(TplPrev &P, const FixedBlock &b)
@@ -432,14 +433,14 @@ void drawMasterOption(TplPrev &P, const QString &name, int x1, int x2, int y1, i
     }
     if (name.size() <= 6) {
         P.FontSize(11);
-        P.TextRectCC(x1, x2, y1, y2, name);
+        P.TextRectFitCC(x1 + kPad, x2 - kPad, y1, y2, name);
         return;
     }
     const int first = (name.size() + 1) / 2;
     const int mid = (y1 + y2) / 2;
     P.FontSize(8);
-    P.TextRectCC(x1, x2, y1, mid, name.left(first));
-    P.TextRectCC(x1, x2, mid, y2, name.mid(first));
+    P.TextRectFitCC(x1 + kPad, x2 - kPad, y1, mid, name.left(first));
+    P.TextRectFitCC(x1 + kPad, x2 - kPad, mid, y2, name.mid(first));
 }
 
 QString groupTitle(int AB, int BKSYU)
@@ -523,15 +524,15 @@ void PrintSheetHeader(TplPrev &Prev, int BKSYU, int Offset, const QDateTime &Dat
     Prev.TextRectCC(940, 1140, y(410), y(460), QStringLiteral("患者番号"));
     Prev.TextRectCC(1140, kRight, y(410), y(460), QStringLiteral("患者氏名"));
 
-    FitSheetFont(Prev, ByoNm, 380, 11, 7);
-    Prev.TextRectLC(210, 590, y(460), y(560), ByoNm);
-    FitSheetFont(Prev, RoomNm, 340, 11, 7);
-    Prev.TextRectLC(600, 940, y(460), y(560), RoomNm);
-    Prev.TextRectRC(940, 1130, y(460), y(560), ID);  // at the size the room name left
-    FitSheetFont(Prev, KanjaNm, 750, 11, 7);
-    Prev.TextRectLC(1150, kRight, y(490), y(560), KanjaNm);
+    FitSheetFont(Prev, ByoNm, 590 - kPad - 210, 11, 7);
+    Prev.TextRectFitLC(210, 590 - kPad, y(460), y(560), ByoNm);
+    FitSheetFont(Prev, RoomNm, 940 - kPad - 600, 11, 7);
+    Prev.TextRectFitLC(600, 940 - kPad, y(460), y(560), RoomNm);
+    Prev.TextRectFitRC(940 + kPad, 1130, y(460), y(560), ID);  // at the size the room name left
+    FitSheetFont(Prev, KanjaNm, kRight - kPad - 1150, 11, 7);
+    Prev.TextRectFitLC(1150, kRight - kPad, y(490), y(560), KanjaNm);
     Prev.FontSize(8);
-    Prev.TextRectLB(1150, kRight, y(460), y(495), KanaNm);
+    Prev.TextRectFitLB(1150, kRight - kPad, y(460), y(495), KanaNm);
 }
 
 void PrintSheetGeneralEra0(TplPrev &Prev)
@@ -708,8 +709,8 @@ void PrintSheetFromRows(int BKSYU, TplPrev &Prev, const QDateTime &Date, const s
             Prev.LineWidth(r.USU > 0 || !lastItem ? kThin : kHeavy);
             Prev.Line(kLeft, kRight, bottom, bottom);
             const QString name = r.FldNm.trimmed();
-            FitSheetFont(Prev, name, 920, 11, 7);
-            Prev.TextRectLC(230, kCol0, y, bottom, name);
+            FitSheetFont(Prev, name, kCol0 - kPad - 230, 11, 7);
+            Prev.TextRectFitLC(230, kCol0 - kPad, y, bottom, name);
             drawMasterOption(Prev, r.ColNm[0], kCol0, kCol1, y, bottom);
             drawMasterOption(Prev, r.ColNm[1], kCol1, kCol2, y, bottom);
             drawMasterOption(Prev, r.ColNm[2], kCol2, kRight, y, bottom);
@@ -726,8 +727,8 @@ void PrintSheetFromRows(int BKSYU, TplPrev &Prev, const QDateTime &Date, const s
                     for (int c = 0; c < 3 && k + c < r.USU; ++c) {
                         const int x = kLeft + 566 * c;
                         const QString &u = r.UNM[k + c];
-                        FitSheetFont(Prev, u, 556, 9, 6);
-                        Prev.TextRectLC(x + 10, x + 566, y, y + kSubRow, u);
+                        FitSheetFont(Prev, u, 566 - kPad - 10, 9, 6);
+                        Prev.TextRectFitLC(x + 10, x + 566 - kPad, y, y + kSubRow, u);
                     }
                     y += kSubRow;
                 }

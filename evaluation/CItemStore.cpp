@@ -620,6 +620,8 @@ bool ApplyCItemCorrections(db::Connection &conn, QVector<TrecOut> &rows, const Q
 namespace {
 
 // Shrinks the font from 10 points while `text` is wider than `width`.
+constexpr int kPad = print::kCellPad;
+
 void fitFont(TplPrev &p, const QString &text, int width, int minimum, bool orEqual)
 {
     p.FontSize(10);
@@ -669,12 +671,12 @@ void DrawCItemList(TplPrev &p, const QVector<TrecOut> &rows, const TCItemListHea
             const int xs[] = {110, 340, 570, 770, 1030, 1270, 1440};
             const char *titles[] = {"評価日", "C項目該当日", "患者番号", "患者氏名", "病棟", "病室"};
             for (int i = 0; i < 6; ++i)
-                p.TextRectCC(xs[i], xs[i + 1], y, y + 50, QString::fromUtf8(titles[i]));
+                p.TextRectFitCC(xs[i] + kPad, xs[i + 1] - kPad, y, y + 50, QString::fromUtf8(titles[i]));
             for (int n = 1; n <= 9; ++n) {
-                p.TextRectCC(1304 + 136 * n, 1440 + 136 * n, y, y + 50, CItemHeaderLabel(r.KPTN, n));
+                p.TextRectFitCC(1304 + 136 * n + kPad, 1440 + 136 * n - kPad, y, y + 50, CItemHeaderLabel(r.KPTN, n));
                 p.Line(1440 + 136 * n, 1440 + 136 * n, y, y + 50);
             }
-            p.TextRectCC(2664, 2880, y, y + 50, QStringLiteral("備考"));
+            p.TextRectFitCC(2664 + kPad, 2880 - kPad, y, y + 50, QStringLiteral("備考"));
             y += 50;
         }
         if (r.CKBN != 1)
@@ -684,23 +686,23 @@ void DrawCItemList(TplPrev &p, const QVector<TrecOut> &rows, const TCItemListHea
         for (int n = 1; n <= 9; ++n)
             p.Line(1440 + 136 * n, 1440 + 136 * n, y, y + 50);
         p.FontSize(10);
-        p.TextRectLC(115, 340, y, y + 50, r.NDTM.toString(QStringLiteral("yyyy/MM/dd")));
-        fitFont(p, r.CDTE, 225, 4, false);
-        p.TextRectLC(345, 570, y, y + 50, r.CDTE);
+        p.TextRectFitLC(115, 340 - kPad, y, y + 50, r.NDTM.toString(QStringLiteral("yyyy/MM/dd")));
+        fitFont(p, r.CDTE, 570 - kPad - 345, 4, false);
+        p.TextRectFitLC(345, 570 - kPad, y, y + 50, r.CDTE);
         p.FontSize(10);
-        p.TextRectRC(570, 765, y, y + 50, QString::number(r.ID));
-        fitFont(p, r.NAME, 256, 6, true);
-        p.TextRectLC(775, 1030, y, y + 50, r.NAME);
-        fitFont(p, r.BYONM, 235, 6, false);
-        p.TextRectLC(1035, 1270, y, y + 50, r.BYONM);
-        fitFont(p, r.ROOMNM, 165, 6, false);
-        p.TextRectLC(1275, 1440, y, y + 50, r.ROOMNM);
+        p.TextRectFitRC(570 + kPad, 765, y, y + 50, QString::number(r.ID));
+        fitFont(p, r.NAME, 1030 - kPad - 775, 6, true);
+        p.TextRectFitLC(775, 1030 - kPad, y, y + 50, r.NAME);
+        fitFont(p, r.BYONM, 1270 - kPad - 1035, 6, false);
+        p.TextRectFitLC(1035, 1270 - kPad, y, y + 50, r.BYONM);
+        fitFont(p, r.ROOMNM, 1440 - kPad - 1275, 6, false);
+        p.TextRectFitLC(1275, 1440 - kPad, y, y + 50, r.ROOMNM);
         p.FontSize(10);
         for (int n = 1; n <= 9; ++n)
-            p.TextRectCC(1304 + 136 * n, 1440 + 136 * n, y, y + 50,
-                         head.correction ? CItemCorrectionCell(r, n) : CItemCheckCell(r.C[n - 1]));
-        fitFont(p, r.BIKO, 2880 - 2669, 6, false);
-        p.TextRectLC(2669, 2880, y, y + 50, r.BIKO);
+            p.TextRectFitCC(1304 + 136 * n + kPad, 1440 + 136 * n - kPad, y, y + 50,
+                            head.correction ? CItemCorrectionCell(r, n) : CItemCheckCell(r.C[n - 1]));
+        fitFont(p, r.BIKO, 2880 - kPad - 2669, 6, false);
+        p.TextRectFitLC(2669, 2880 - kPad, y, y + 50, r.BIKO);
         p.Line(110, 2880, y + 50, y + 50);
         y += 50;
     }

@@ -73,16 +73,19 @@ TCheckListMark CheckListMark(int code)
 namespace {
 
 const int kColumnLines[] = {120, 280, 420, 480, 570, 740, 960};
+constexpr int kPad = print::kCellPad;
 
 // Text left-aligned in a box, its font shrunk from `size` down to `least`
 // while wider than `maxWidth`.
-void shrinkText(TplPrev &P, int x1, int x2, int y1, int y2, const QString &text, double size, double least,
-                int maxWidth)
+// `text` left in x1..x2 (x2 its cell's rule) at the largest size from `size`
+// down to `least` that fits, narrowed to the cell below that.
+void shrinkText(TplPrev &P, int x1, int x2, int y1, int y2, const QString &text, double size, double least)
 {
+    const int right = x2 - kPad;
     P.FontSize(size);
-    while (P.FontSize() > least && P.TextWidth(text) > maxWidth)
+    while (P.FontSize() > least && P.TextWidth(text) > right - x1)
         P.FontSize(P.FontSize() - 1);
-    P.TextRectLC(x1, x2, y1, y2, text);
+    P.TextRectFitLC(x1, right, y1, y2, text);
 }
 
 QString kindLabel(int BKSYU)
@@ -121,16 +124,16 @@ void DrawCheckList(TplPrev &P, const QVector<TPrn> &rows, const TCheckListHead &
         P.RectLine(120, W, H, H + 40);
         for (int x : {280, 420, 480, 570, 740, 960})
             P.Line(x, x, H, H + 40);
-        P.TextRectCC(120, 280, H, H + 40, QStringLiteral("病棟"));
-        P.TextRectCC(280, 420, H, H + 40, QStringLiteral("病室"));
-        P.TextRectCC(420, 480, H, H + 40, QStringLiteral("科"));
-        P.TextRectCC(480, 570, H, H + 40, QStringLiteral("評価"));
-        P.TextRectCC(570, 740, H, H + 40, QStringLiteral("患者番号"));
-        P.TextRectCC(740, 960, H, H + 40, QStringLiteral("患者氏名"));
+        P.TextRectFitCC(120 + kPad, 280 - kPad, H, H + 40, QStringLiteral("病棟"));
+        P.TextRectFitCC(280 + kPad, 420 - kPad, H, H + 40, QStringLiteral("病室"));
+        P.TextRectFitCC(420 + kPad, 480 - kPad, H, H + 40, QStringLiteral("科"));
+        P.TextRectFitCC(480 + kPad, 570 - kPad, H, H + 40, QStringLiteral("評価"));
+        P.TextRectFitCC(570 + kPad, 740 - kPad, H, H + 40, QStringLiteral("患者番号"));
+        P.TextRectFitCC(740 + kPad, 960 - kPad, H, H + 40, QStringLiteral("患者氏名"));
         for (int d = 1; d <= n; ++d) {
             const int x1 = 960 + (d - 1) * w;
             const int x2 = 960 + d * w;
-            P.TextRectCC(x1, x2, H, H + 40, QString::number(d));
+            P.TextRectFitCC(x1 + kPad, x2 - kPad, H, H + 40, QString::number(d));
             P.Line(x2, x2, H, H + 40);
         }
         // Legend and foot.
@@ -150,7 +153,7 @@ void DrawCheckList(TplPrev &P, const QVector<TPrn> &rows, const TCheckListHead &
     P.TextRectCC(0, 2960, 100, 160,
                  head.month.toString(QStringLiteral("yyyy年M月")) + QStringLiteral("評価入力月別確認表"));
     P.FontSize(10);
-    P.TextRectLC(120, 2960, 160, 200,
+    P.TextRectFitLC(120, W, 160, 200,
                  QStringLiteral("【種別】") + head.kinds.join(QLatin1Char(',')) + QStringLiteral(" 【病棟】") + head.ward
                      + QStringLiteral(" 【診療科】") + head.dept + QStringLiteral(" 【出力順】") + head.order);
     int Y = pageFrame(200);
@@ -176,17 +179,17 @@ void DrawCheckList(TplPrev &P, const QVector<TPrn> &rows, const TCheckListHead &
             if (m.diagonals >= 2)
                 P.Line(x1, x2, Y + 50, Y);
             if (!m.text.isEmpty())
-                P.TextRectCC(x1, x2, Y, Y + 50, m.text);
+                P.TextRectFitCC(x1 + kPad, x2 - kPad, Y, Y + 50, m.text);
         }
-        shrinkText(P, 125, 280, Y, Y + 50, p.BYONM, 10, 8, 155);
-        shrinkText(P, 285, 420, Y, Y + 50, p.ROOMNM, 10, 8, 135);
+        shrinkText(P, 125, 280, Y, Y + 50, p.BYONM, 10, 8);
+        shrinkText(P, 285, 420, Y, Y + 50, p.ROOMNM, 10, 8);
         P.FontSize(10);
-        P.TextRectCC(420, 480, Y, Y + 50, p.KANM);
-        P.TextRectCC(480, 570, Y, Y + 50, kindLabel(p.BKSYU));
-        P.TextRectRC(570, 735, Y, Y + 50, QString::number(p.ID));
-        shrinkText(P, 745, 960, Y + 20, Y + 50, p.KNAME, 9, 8, 215);
+        P.TextRectFitCC(420 + kPad, 480 - kPad, Y, Y + 50, p.KANM);
+        P.TextRectFitCC(480 + kPad, 570 - kPad, Y, Y + 50, kindLabel(p.BKSYU));
+        P.TextRectFitRC(570 + kPad, 735, Y, Y + 50, QString::number(p.ID));
+        shrinkText(P, 745, 960, Y + 20, Y + 50, p.KNAME, 9, 8);
         P.FontSize(7);
-        P.TextRectLC(745, 960, Y, Y + 20, p.KANA);
+        P.TextRectFitLC(745, 960 - kPad, Y, Y + 20, p.KANA);
         Y += 50;
     }
 }

@@ -264,7 +264,7 @@ void PrintIntakeRecoveryRate(TplPrev &prev, const TIntakeCounts &c, const QStrin
             prev.StringListOut(text, 0, 0, lh, 260, 1740, r.y1 + 10, r.y2 - 5);
         }
         prev.FontSize(14);
-        prev.TextRectFitRC(1750 + rpt::kCellPad, 1940, r.y1, r.y2, en.toString(r.count) + QStringLiteral(" 人"));
+        prev.TextRectFitRC(1750 + print::kCellPad, 1940, r.y1, r.y2, en.toString(r.count) + QStringLiteral(" 人"));
     }
     prev.FontSize(14);
     prev.TextRectLC(350, 1750, 1850, 2000, IntakeRateLine(IntakeRecoveryRate(c)));

@@ -24,7 +24,7 @@ QString minuteText(const QVariant &v)
 {
     return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"));
 }
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 void fit(TplPrev &prev, const QString &text, int width) { rpt::FitFontSize(prev, text, width, 10, 8); }
 }  // namespace

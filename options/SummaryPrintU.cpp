@@ -227,7 +227,7 @@ QString careDate(const QDateTime &d)
     return d.isValid() && d.date() > QDate(1899, 12, 30) ? d.date().toString(QStringLiteral("yyyy/MM/dd")) : QString();
 }
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 class TSummaryPrinter {
 public:

@@ -29,7 +29,7 @@ QString optionMarks(const TVacancyCond &c)
 void fit(TplPrev &prev, const QString &text, int width) { rpt::FitFontSize(prev, text, width, 10, 8); }
 
 const int kCols[] = {120, 420, 690, 820, 950, 1050, 1180, 1310, 1440, 1570, 2000};
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 }  // namespace
 
 void PrepareVacancyQuery(db::Query &q, const TVacancyCond &c)

@@ -10,7 +10,7 @@
 namespace beds {
 
 namespace {
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 const QString kBlockNames[kBlocks] = {QStringLiteral("指定無"), QStringLiteral("男部屋"), QStringLiteral("女部屋"),
                                       QStringLiteral("計")};

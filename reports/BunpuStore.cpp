@@ -149,7 +149,7 @@ QStringList BunpuCsvLines(const TBunpuResult &r, const TBunpuCond &c)
 
 namespace {
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 // The footer's line (10 points, bottom at 1950) and the notes above it.
 constexpr int kFooterTop = 1910;
 constexpr int kNoteGap = 30;

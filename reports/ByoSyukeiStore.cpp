@@ -441,7 +441,7 @@ namespace {
 
 using TItemCol = TWardItemCol;
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 QList<TItemCol> itemColumns(int maxA, int maxB, int maxC, int *itemWidth)
 {

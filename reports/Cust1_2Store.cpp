@@ -241,7 +241,7 @@ private:
     }
 
     static constexpr int kColumnLines[] = {270, 420, 510, 570, 750, 990, 1080, 1145, 1250, 1260, 1320};
-    static constexpr int kPad = rpt::kCellPad;
+    static constexpr int kPad = print::kCellPad;
 
     TplPrev &prev;
     const TScoreDetailResult &res;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 const QString kMincho = QStringLiteral("ＭＳ Ｐ明朝");
 

@@ -388,7 +388,7 @@ void DrawItemCaptions(TplPrev &prev, const QList<TDayItemCol> &cols, int y, int 
         if (ic.x2 <= ic.x1)
             continue;
         prev.Line(ic.x2, ic.x2, y, bot);
-        prev.TextRectFitCC(ic.x1 + rpt::kCellPad, ic.x2 - rpt::kCellPad, y, bot,
+        prev.TextRectFitCC(ic.x1 + print::kCellPad, ic.x2 - print::kCellPad, y, bot,
                            ic.n ? QStringLiteral("%1%2").arg(QLatin1String(g[ic.group])).arg(ic.n)
                                 : QStringLiteral("%1計").arg(QLatin1String(g[ic.group])));
     }
@@ -405,10 +405,10 @@ void DrawItemValues(TplPrev &prev, const QList<TDayItemCol> &cols, const rpt::TA
             continue;
         if (ic.n == 0) {
             prev.FontStyle(fsBold);
-            prev.TextRectFitRC(ic.x1 + rpt::kCellPad, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
+            prev.TextRectFitRC(ic.x1 + print::kCellPad, ic.x2 - 5, y, bot, QString::number(sums[ic.group]));
             prev.FontStyle(fsNone);
         } else if (ic.n <= n[ic.group] && ic.n <= int(v[ic.group].size())) {
-            prev.TextRectFitRC(ic.x1 + rpt::kCellPad, ic.x2 - 5, y, bot, QString::number(v[ic.group][ic.n - 1]));
+            prev.TextRectFitRC(ic.x1 + print::kCellPad, ic.x2 - 5, y, bot, QString::number(v[ic.group][ic.n - 1]));
         }
     }
 }
@@ -559,7 +559,7 @@ private:
     }
 
     static constexpr int kColumnLines[] = {270, 430, 510, 570, 740, 980, 1080, 1150, 1260, 1320};
-    static constexpr int kPad = rpt::kCellPad;
+    static constexpr int kPad = print::kCellPad;
 
     TplPrev &prev;
     const TDayKanResult &res;

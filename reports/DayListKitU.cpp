@@ -24,7 +24,7 @@ void DrawCaptions(TplPrev &prev, std::span<const TCaption> caps, int y)
 {
     for (const TCaption &cp : caps) {
         prev.FontSize(cp.size);
-        prev.TextRectFitCC(cp.x1 + rpt::kCellPad, cp.x2 - rpt::kCellPad, y, y + 50, QString::fromUtf16(cp.text));
+        prev.TextRectFitCC(cp.x1 + print::kCellPad, cp.x2 - print::kCellPad, y, y + 50, QString::fromUtf16(cp.text));
     }
 }
 
@@ -45,22 +45,22 @@ void DrawWardRoom(TplPrev &prev, const TDayStretch &s, const TDayStretch *above,
                   int bot)
 {
     if (pageTop || !above || above->BYOCD != s.BYOCD) {
-        rpt::FitFontSize(prev, s.BYONM, 270 - rpt::kCellPad - 105);
-        prev.TextRectFitLC(105, 270 - rpt::kCellPad, y, bot, s.BYONM);
+        rpt::FitFontSize(prev, s.BYONM, 270 - print::kCellPad - 105);
+        prev.TextRectFitLC(105, 270 - print::kCellPad, y, bot, s.BYONM);
     }
     if (pageTop || !above || above->ROOMNO != s.ROOMNO || above->BYOCD != s.BYOCD) {
-        rpt::FitFontSize(prev, s.ROOMNM, roomRight - rpt::kCellPad - 275);
-        prev.TextRectFitLC(275, roomRight - rpt::kCellPad, y, bot, s.ROOMNM);
+        rpt::FitFontSize(prev, s.ROOMNM, roomRight - print::kCellPad - 275);
+        prev.TextRectFitLC(275, roomRight - print::kCellPad, y, bot, s.ROOMNM);
     }
 }
 
 void DrawPatient(TplPrev &prev, const TDayStretch &s, int nameLeft, int nameRight, int y, int bot)
 {
     prev.FontSize(10);
-    prev.TextRectFitCC(510 + rpt::kCellPad, 570 - rpt::kCellPad, y, bot, s.KANM);
-    prev.TextRectFitRC(570 + rpt::kCellPad, nameLeft - 5, y, bot, QString::number(s.ID));
-    rpt::FitFontSize(prev, s.NAME, nameRight - rpt::kCellPad - nameLeft - 5);
-    prev.TextRectFitLC(nameLeft + 5, nameRight - rpt::kCellPad, y, bot, s.NAME);
+    prev.TextRectFitCC(510 + print::kCellPad, 570 - print::kCellPad, y, bot, s.KANM);
+    prev.TextRectFitRC(570 + print::kCellPad, nameLeft - 5, y, bot, QString::number(s.ID));
+    rpt::FitFontSize(prev, s.NAME, nameRight - print::kCellPad - nameLeft - 5);
+    prev.TextRectFitLC(nameLeft + 5, nameRight - print::kCellPad, y, bot, s.NAME);
 }
 
 }  // namespace daylist

@@ -434,7 +434,7 @@ QStringList SplitToWidth(TplPrev &prev, const QString &text, int width, int piec
 
 namespace {
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 class TPatientHistoryPrinter {
 public:

@@ -140,7 +140,7 @@ QStringList MovementCsvLines(const QList<TNTRow> &rows, const TNTCond &c)
 
 namespace {
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 class TNTPrinter {
 public:

@@ -221,9 +221,6 @@ bool SaveCsvLines(const QString &fileName, const QStringList &lines, QString *er
 
 // ------------------------------------------------------------ printing
 
-// Room between a printed cell's text and the rules around it, 0.1 mm.
-constexpr int kCellPad = 4;
-
 // Sets the largest font size from `start` down to `minimum` (whole points)
 // at which text fits `width`; returns it.
 // A heading cell filled silver (the brush is white again afterwards).

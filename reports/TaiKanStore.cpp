@@ -167,7 +167,7 @@ QStringList DischargeCsvLines(const TTaiKanResult &r, const TTaiCond &c)
 
 namespace {
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 // The heading of both portrait pages: title and the two condition lines.
 void drawDischargeHeading(TplPrev &prev, const QString &title, const TTaiCond &c, bool longRehab)

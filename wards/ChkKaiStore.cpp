@@ -139,12 +139,12 @@ void pageHead(TplPrev &p, const TChkKaiCond &c, int &y)
     } groups[] = {{4, 8, "入棟"}, {8, 12, "退棟"}, {12, 14, "改善"}};
     for (const auto &g : groups) {
         p.RectLine(xs[g.from], xs[g.to], y1, y2);
-        p.TextRectFitCC(xs[g.from] + rpt::kCellPad, xs[g.to] - rpt::kCellPad, y1, y2, QString::fromUtf8(g.text));
+        p.TextRectFitCC(xs[g.from] + print::kCellPad, xs[g.to] - print::kCellPad, y1, y2, QString::fromUtf8(g.text));
     }
     for (int i = 0; i < 14; ++i) {
         p.FontSize(QString::fromUtf8(kCols[i].caption) == QStringLiteral("日常生活機能") ? 7 : 10);
         p.RectLine(xs[i], xs[i + 1], i < 4 ? y1 : y2, y3);
-        p.TextRectFitCC(xs[i] + rpt::kCellPad, xs[i + 1] - rpt::kCellPad, i < 4 ? y1 : y2, y3,
+        p.TextRectFitCC(xs[i] + print::kCellPad, xs[i + 1] - print::kCellPad, i < 4 ? y1 : y2, y3,
                         QString::fromUtf8(kCols[i].caption));
     }
     y = y3;
@@ -188,7 +188,7 @@ void DrawCheckList(TplPrev &p, const QList<TrecPrn> &recs, const TChkKaiCond &c,
         }
         for (int i = 0; i < 14; ++i) {
             const int x2 = x + kCols[i].width;
-            const int pad = rpt::kCellPad;
+            const int pad = print::kCellPad;
             p.RectLine(x, x2, y, b);
             p.FontSize(10);
             switch (i) {

@@ -100,9 +100,9 @@ void DrawForm49(TplPrev &p, const TForm49Counts &n, const TForm49Cond &c)
         } else {
             p.TextRectFitLC(xL + 20, markLeft - 10, y, bottom, QString::fromUtf8(captions[i]));
         }
-        p.TextRectFitCC(markLeft + rpt::kCellPad, xMark - rpt::kCellPad, y, bottom, QString::fromUtf8(marks[i]));
-        p.TextRectFitRC(xMark + rpt::kCellPad, xVal, y, bottom, fig[i]);
-        p.TextRectFitLC(xVal + 20, xR - rpt::kCellPad, y, bottom, i == 8 ? QStringLiteral("％") : QStringLiteral("名"));
+        p.TextRectFitCC(markLeft + print::kCellPad, xMark - print::kCellPad, y, bottom, QString::fromUtf8(marks[i]));
+        p.TextRectFitRC(xMark + print::kCellPad, xVal, y, bottom, fig[i]);
+        p.TextRectFitLC(xVal + 20, xR - print::kCellPad, y, bottom, i == 8 ? QStringLiteral("％") : QStringLiteral("名"));
         p.Line(markLeft, markLeft, y, bottom);
         p.Line(xL, xR, bottom, bottom);
         y = bottom;

@@ -168,7 +168,7 @@ TForm49_23Counts CountForm49_23H30(db::Query &q, const TForm49_23Cond &c, const 
 
 namespace {
 
-constexpr int kPad = rpt::kCellPad;
+constexpr int kPad = print::kCellPad;
 
 struct Row {
     QString label;

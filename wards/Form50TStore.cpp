@@ -166,7 +166,7 @@ int lines(TplPrev &p, int y, const QString &head, const QList<TForm50TLine> &row
     p.FillRect(190, 1920, y, y + 80);
     p.BrushColor(Qt::white);
     p.FontSize(14);
-    p.TextRectFitLC(200, 1920 - rpt::kCellPad, y, y + 80, head);
+    p.TextRectFitLC(200, 1920 - print::kCellPad, y, y + 80, head);
     y += 80;
     p.LineWidth(3);
     p.Line(190, 1920, y, y);
@@ -178,13 +178,13 @@ int lines(TplPrev &p, int y, const QString &head, const QList<TForm50TLine> &row
         if (!r.top && detailTop < 0) {
             detailTop = y;
             p.FontSize(12);
-            p.TextRectFitCC(190 + rpt::kCellPad, 360 - rpt::kCellPad, y, y + 80, QStringLiteral("内訳"));
+            p.TextRectFitCC(190 + print::kCellPad, 360 - print::kCellPad, y, y + 80, QStringLiteral("内訳"));
             p.FontSize(r.small ? 11 : 12);
         }
-        p.TextRectFitLC(x, 1700 - rpt::kCellPad, y, b, r.label);
+        p.TextRectFitLC(x, 1700 - print::kCellPad, y, b, r.label);
         p.FontSize(12);
-        p.TextRectFitRC(1700 + rpt::kCellPad, 1860, y, b, rpt::FormatInt(r.count, QStringLiteral("#,0")));
-        p.TextRectFitLC(1860, 1920 - rpt::kCellPad, y, b, QStringLiteral("名"));
+        p.TextRectFitRC(1700 + print::kCellPad, 1860, y, b, rpt::FormatInt(r.count, QStringLiteral("#,0")));
+        p.TextRectFitLC(1860, 1920 - print::kCellPad, y, b, QStringLiteral("名"));
         p.LineWidth(r.top ? 3 : 1);
         p.Line(r.top ? 190 : 360, 1920, b, b);
         y = b;
@@ -196,11 +196,11 @@ int lines(TplPrev &p, int y, const QString &head, const QList<TForm50TLine> &row
     if (ratio) {
         const int b = y + 80;
         p.FontSize(12);
-        p.TextRectFitLC(200, 1700 - rpt::kCellPad, y, b, RatioLabel(n.newer));
+        p.TextRectFitLC(200, 1700 - print::kCellPad, y, b, RatioLabel(n.newer));
         const QString r = HomeRatio(n);
         if (!r.isEmpty()) {
-            p.TextRectFitRC(1700 + rpt::kCellPad, 1860, y, b, r);
-            p.TextRectFitLC(1860, 1920 - rpt::kCellPad, y, b, QStringLiteral("%"));
+            p.TextRectFitRC(1700 + print::kCellPad, 1860, y, b, r);
+            p.TextRectFitLC(1860, 1920 - print::kCellPad, y, b, QStringLiteral("%"));
         }
         p.LineWidth(3);
         p.Line(190, 1920, y, y);

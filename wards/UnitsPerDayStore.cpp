@@ -145,7 +145,7 @@ void DrawUnitsPerDay(TplPrev &p, const TUnitsCounts &n, const TUnitsCond &c)
     p.BrushColor(Qt::white);
     const char *const heads[] = {"休日", "休日以外", "計"};
     for (int i = 0; i < 3; ++i)
-        p.TextRectFitCC(xV0 + i * w + rpt::kCellPad, xV0 + (i + 1) * w - rpt::kCellPad, top, top + head,
+        p.TextRectFitCC(xV0 + i * w + print::kCellPad, xV0 + (i + 1) * w - print::kCellPad, top, top + head,
                         QString::fromUtf8(heads[i]));
     p.RectLine(xV0, xR, top, top + head);
     int y = top + head;
@@ -154,9 +154,9 @@ void DrawUnitsPerDay(TplPrev &p, const TUnitsCounts &n, const TUnitsCond &c)
         const int b = y + rowH;
         p.FontSize(11);
         if (!r.mark.isEmpty())
-            p.TextRectFitCC(xL + rpt::kCellPad, xSub - rpt::kCellPad, y, b, r.mark);
+            p.TextRectFitCC(xL + print::kCellPad, xSub - print::kCellPad, y, b, r.mark);
         if (!r.subMark.isEmpty())
-            p.TextRectFitCC(xSub + rpt::kCellPad, xCap - rpt::kCellPad, y, b, r.subMark);
+            p.TextRectFitCC(xSub + print::kCellPad, xCap - print::kCellPad, y, b, r.subMark);
         const int capLeft = r.subMark.isEmpty() && r.mark.isEmpty() ? xL + 20 : (r.subMark.isEmpty() ? xSub + 10 : xCap + 10);
         p.TextRectFitLC(capLeft, xV0 - 10, y, b, r.caption);
         for (int i = 0; i < 3; ++i) {
@@ -168,7 +168,7 @@ void DrawUnitsPerDay(TplPrev &p, const TUnitsCounts &n, const TUnitsCond &c)
             const int unitLeft = qMin(x2 - 70, x2 - 10 - p.TextWidth(r.unit));
             p.TextRectFitRC(unitLeft, x2 - 10, y, b, r.unit);
             p.FontSize(11);
-            p.TextRectFitRC(x1 + rpt::kCellPad, unitLeft, y, b, r.values[i]);
+            p.TextRectFitRC(x1 + print::kCellPad, unitLeft, y, b, r.values[i]);
         }
         // Sub-rows i … v hang under their parent row's mark column.
         p.Line(r.subMark.isEmpty() ? xL : xSub, xR, b, b);

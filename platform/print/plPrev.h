@@ -25,6 +25,11 @@ constexpr int fsUnderline = print::fsUnderline;
 
 class TplPrev;
 
+namespace print {
+// Room a printed cell leaves between its text and the rules around it, 0.1 mm.
+constexpr int kCellPad = 4;
+}  // namespace print
+
 // Measuring only: sizes of a text at the preview's current font, 0.1 mm.
 class TplCanvas {
 public:

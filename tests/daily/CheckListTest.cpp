@@ -6,6 +6,7 @@
 #include "FrmOutChkLstU.h"
 #include "print/Document.h"
 #include "print/Render.h"
+#include "print/plPrev.h"
 #include "ui/Ui.h"
 #include "widgets/plYearMonthEdit.h"
 #include "PdfText.h"
@@ -42,18 +43,19 @@ protected:
     static int rowTop(const print::Page &page, int ID)
     {
         for (const print::Op *o : page.textOps())
-            if (o->call == QLatin1String("TextRectRC") && o->x1 == 570 && o->text == QString::number(ID))
+            if (o->call == QLatin1String("TextRectFitRC") && o->x1 == 570 + print::kCellPad &&
+                o->text == QString::number(ID))
                 return o->y1;
         return -1;
     }
     // What is drawn inside the day cell of `day` on the row at y: its text
-    // and its diagonals.
+    // (fitted inside the cell's rules) and its diagonals.
     static QString cell(const print::Page &page, int Y, int day, int w)
     {
         const int x1 = 960 + (day - 1) * w, x2 = 960 + day * w;
         QString s;
         for (const print::Op &o : page.ops) {
-            if (o.kind == print::Op::Text && o.x1 == x1 && o.x2 == x2 && o.y1 == Y)
+            if (o.kind == print::Op::Text && o.x1 == x1 + print::kCellPad && o.x2 == x2 - print::kCellPad && o.y1 == Y)
                 s += o.text;
             if (o.kind == print::Op::Line && o.x1 == x1 && o.x2 == x2 && o.y1 == Y && o.y2 == Y + 50)
                 s += QStringLiteral("＼");
@@ -99,7 +101,7 @@ TEST_F(CheckListTest, TransferOnThe12thPrintsBlankThenDiagonalAndTheNextStretchD
     const QList<const print::Op *> ids = p.findAll(QStringLiteral("1"));
     int first = -1, second = -1;
     for (const print::Op *o : ids)
-        if (o->call == QLatin1String("TextRectRC") && o->x1 == 570)
+        if (o->call == QLatin1String("TextRectFitRC") && o->x1 == 570 + print::kCellPad)
             (first < 0 ? first : second) = o->y1;
     ASSERT_EQ(first, 240);
     ASSERT_EQ(second, 290);

@@ -23,6 +23,7 @@ struct PrintCase {
 std::vector<PrintCase> reportsPrints();
 std::vector<PrintCase> wardsPrints();
 std::vector<PrintCase> optionsPrints();
+std::vector<PrintCase> evaluationPrints();
 
 // ------------------------------------------------------------ longest values
 

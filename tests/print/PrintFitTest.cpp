@@ -122,7 +122,8 @@ class PrintFit : public testsupport::CoreDbTest {};
 TEST_F(PrintFit, EveryPrintedTextLiesInsideItsCell)
 {
     std::vector<printfit::PrintCase> cases;
-    for (auto folder : {printfit::reportsPrints, printfit::wardsPrints, printfit::optionsPrints})
+    for (auto folder : {printfit::reportsPrints, printfit::wardsPrints, printfit::optionsPrints,
+                        printfit::evaluationPrints})
         for (printfit::PrintCase &c : folder())
             cases.push_back(std::move(c));
     QStringList faults;

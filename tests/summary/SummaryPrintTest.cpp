@@ -7,11 +7,11 @@
 
 #include "Golden.h"
 #include "PdfText.h"
-#include "ReportKitU.h"
 #include "SummaryLinksU.h"
 #include "SummaryPrintU.h"
 #include "print/Document.h"
 #include "print/Render.h"
+#include "print/plPrev.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -347,7 +347,7 @@ TEST_F(SummaryPrint, RecordOfTheStayPatientAndLayout)
     EXPECT_FALSE(all.contains(QStringLiteral("[作成中]")));
     const Op *seidte = nullptr;
     for (const Op *op : doc->pages[0].textOps())
-        if (op->x1 == 1650 + rpt::kCellPad && op->y1 == findText(*doc, QStringLiteral("最終清潔日")).second->y1)
+        if (op->x1 == 1650 + print::kCellPad && op->y1 == findText(*doc, QStringLiteral("最終清潔日")).second->y1)
             seidte = op;
     ASSERT_TRUE(seidte);
     EXPECT_EQ(seidte->text, QString());
