@@ -145,7 +145,7 @@ void TFrmOutPeople::PrintPageHeader(TplPrev &prev, int page)
     for (const auto &t : texts)
         if (!TrimFilterText(t.text).isEmpty())
             cond += QString::fromUtf8(t.label) + TrimFilterText(t.text);
-    prev.TextOutLT(150, 210, cond);
+    prev.TextRectFitLT(150, 2800, 210, 210, cond);
     prev.LineWidth(2);
     prev.LineStyle(lsSolid);
     prev.Line(150, 2800, 420, 420);
@@ -192,20 +192,22 @@ void TFrmOutPeople::drawPages(TplPrev &prev)
         const int top = 425 + n * 135;
         prev.FontName(kFont);
         prev.FontSize(10);
-        prev.TextRectRB(150, 290, top + 10, top + 60, r.code);
+        // Columns without rules: each text narrowed to end a gap before the next.
+        constexpr int gap = 10;
+        prev.TextRectFitRB(150, 290, top + 10, top + 60, r.code);
         peoplekit::ShrinkToFit(prev, r.name, 350, 10, 5);
-        prev.TextRectLB(340, 690, top + 10, top + 60, r.name);
+        prev.TextRectFitLB(340, 690, top + 10, top + 60, r.name);
         prev.FontSize(10);
-        prev.TextRectLB(710, 1040, top + 10, top + 60, r.kana);
-        prev.TextRectLB(1050, 1150, top + 10, top + 60, r.sex);
-        prev.TextRectLB(1150, 1500, top + 10, top + 60, r.birth);
-        prev.TextRectLB(1500, 1770, top + 10, top + 60, r.tel);
-        prev.TextRectLB(1770, 2040, top + 10, top + 60, r.keitai);
-        prev.TextRectLB(2040, 2310, top + 10, top + 60, r.fax);
-        prev.TextRectLB(2310, 2800, top + 10, top + 60, r.mail);
-        prev.TextRectLC(150, 300, top + 60, top + 125, r.post);
-        prev.TextRectLC(340, 1500, top + 60, top + 125, r.adr1 + r.adr2);
-        prev.TextRectLC(1500, 2800, top + 60, top + 125, r.biko);
+        prev.TextRectFitLB(710, 1050 - gap, top + 10, top + 60, r.kana);
+        prev.TextRectFitLB(1050, 1150 - gap, top + 10, top + 60, r.sex);
+        prev.TextRectFitLB(1150, 1500 - gap, top + 10, top + 60, r.birth);
+        prev.TextRectFitLB(1500, 1770 - gap, top + 10, top + 60, r.tel);
+        prev.TextRectFitLB(1770, 2040 - gap, top + 10, top + 60, r.keitai);
+        prev.TextRectFitLB(2040, 2310 - gap, top + 10, top + 60, r.fax);
+        prev.TextRectFitLB(2310, 2800, top + 10, top + 60, r.mail);
+        prev.TextRectFitLC(150, 340 - gap, top + 60, top + 125, r.post);
+        prev.TextRectFitLC(340, 1500 - gap, top + 60, top + 125, r.adr1 + r.adr2);
+        prev.TextRectFitLC(1500, 2800, top + 60, top + 125, r.biko);
         bottom = top + 135;
         prev.LineWidth(1);
         prev.LineStyle(lsDot);

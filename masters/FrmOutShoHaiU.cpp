@@ -21,6 +21,7 @@ namespace {
 const QString kRIV2 = QStringLiteral("RIV2");
 const QString kFont = QStringLiteral("ＭＳ Ｐ明朝");
 const int kSeps[] = {500, 700, 1110, 1500, 1725};
+constexpr int kPad = print::kCellPad;
 }  // namespace
 
 TFrmOutShoHai::TFrmOutShoHai(QWidget *owner) : TFrmOBaseDlg(owner)
@@ -133,10 +134,10 @@ void TFrmOutShoHai::PrintPageHeader(TplPrev &prev, int page, const QString &prin
     const QDate d = pdeSrcDtm->date();
     prev.FontName(kFont);
     prev.FontSize(12);
-    prev.TextOutLT(150, 150,
-                   ToFullWidth(QStringLiteral("【%1年%2月%3日】").arg(d.year()).arg(d.month()).arg(d.day())) +
-                       QStringLiteral("職員配属一覧") + QStringLiteral(" 【病棟：") + cmbByo->currentText() +
-                       QStringLiteral("】"));
+    prev.TextRectFitLT(150, 1950, 150, 150,
+                       ToFullWidth(QStringLiteral("【%1年%2月%3日】").arg(d.year()).arg(d.month()).arg(d.day())) +
+                           QStringLiteral("職員配属一覧") + QStringLiteral(" 【病棟：") + cmbByo->currentText() +
+                           QStringLiteral("】"));
     prev.FontSize(11);
     prev.BrushStyle(bsSolid);
     prev.BrushColor(QColor(192, 192, 192));
@@ -153,7 +154,7 @@ void TFrmOutShoHai::PrintPageHeader(TplPrev &prev, int page, const QString &prin
     } titles[] = {{150, 500, "病棟"},      {500, 700, "職員番号"},   {700, 1110, "職員名"},
                   {1110, 1500, "カナ名"}, {1500, 1725, "配属開始"}, {1725, 1950, "配属終了"}};
     for (const auto &t : titles)
-        prev.TextRectCC(t.x1, t.x2, 200, 250, QString::fromUtf8(t.t));
+        prev.TextRectFitCC(t.x1 + kPad, t.x2 - kPad, 200, 250, QString::fromUtf8(t.t));
     TPageFooterLayout foot;
     foot.xLeft = 110;
     foot.xRight = 1950;
@@ -203,20 +204,20 @@ void TFrmOutShoHai::PrintList()
             if (firstOfPage || r.BYOCD != lastWard) {
                 if (!firstOfPage)
                     prev.Line(150, 500, y, y);
-                peoplekit::ShrinkToFit(prev, r.BYONM, 345, 11, 8);
-                prev.TextRectLC(155, 500, y, y + 50, r.BYONM);
+                peoplekit::ShrinkToFit(prev, r.BYONM, 500 - kPad - 155, 11, 8);
+                prev.TextRectFitLC(155, 500 - kPad, y, y + 50, r.BYONM);
             }
             prev.FontSize(11);
-            prev.TextRectRC(500, 695, y, y + 50, QString::number(r.SHOCD));
-            peoplekit::ShrinkToFit(prev, r.SHONM, 405, 11, 8);
-            prev.TextRectLC(705, 1110, y, y + 50, r.SHONM);
-            peoplekit::ShrinkToFit(prev, r.SHOKNM, 385, 11, 8);
-            prev.TextRectLC(1115, 1500, y, y + 50, r.SHOKNM);
+            prev.TextRectFitRC(500 + kPad, 695, y, y + 50, QString::number(r.SHOCD));
+            peoplekit::ShrinkToFit(prev, r.SHONM, 1110 - kPad - 705, 11, 8);
+            prev.TextRectFitLC(705, 1110 - kPad, y, y + 50, r.SHONM);
+            peoplekit::ShrinkToFit(prev, r.SHOKNM, 1500 - kPad - 1115, 11, 8);
+            prev.TextRectFitLC(1115, 1500 - kPad, y, y + 50, r.SHOKNM);
             prev.FontSize(11);
             if (r.HDTESTR.isValid() && r.HDTESTR.date() != QDate(1899, 12, 31))
-                prev.TextRectCC(1500, 1725, y, y + 50, r.HDTESTR.toString(QStringLiteral("yyyy/MM/dd")));
+                prev.TextRectFitCC(1500 + kPad, 1725 - kPad, y, y + 50, r.HDTESTR.toString(QStringLiteral("yyyy/MM/dd")));
             if (r.HDTEEND.isValid() && r.HDTEEND.date() != QDate(9999, 12, 31))
-                prev.TextRectCC(1725, 1950, y, y + 50, r.HDTEEND.toString(QStringLiteral("yyyy/MM/dd")));
+                prev.TextRectFitCC(1725 + kPad, 1950 - kPad, y, y + 50, r.HDTEEND.toString(QStringLiteral("yyyy/MM/dd")));
             lastWard = r.BYOCD;
             firstOfPage = false;
             y += 50;

@@ -90,13 +90,14 @@ void TFrmOutUser::PrintList()
             const int y = 365 + line * 60;
             prev.FontName(kFont);
             prev.FontSize(9);
-            prev.TextRectLC(150, 550, y, y + 60, r.id);
+            // Each column's text is narrowed to its column when still too wide.
+            prev.TextRectFitLC(150, 550, y, y + 60, r.id);
             peoplekit::ShrinkToFit(prev, r.name, 355, 9, 5);
-            prev.TextRectLC(575, 930, y, y + 60, r.name);
+            prev.TextRectFitLC(575, 930, y, y + 60, r.name);
             peoplekit::ShrinkToFit(prev, r.kana, 345, 9, 5);
-            prev.TextRectLC(955, 1300, y, y + 60, r.kana);
+            prev.TextRectFitLC(955, 1300, y, y + 60, r.kana);
             prev.FontSize(9);
-            prev.TextRectLC(1325, 1525, y, y + 60, r.rank);
+            prev.TextRectFitLC(1325, 1525, y, y + 60, r.rank);
             prev.Line(140, 1950, y + 60, y + 60);
             ++line;
         }

@@ -82,6 +82,9 @@ QStringList CsvLines(const QList<recPrn> &rows, bool displayedOnly)
     return out;
 }
 
+// Room between a column's text and the next column (the list has no rules).
+constexpr int kGap = 10;
+
 void PrintPageHeader(TplPrev &P, int page, const QString &wardText, bool displayedOnly, const QDateTime &sdate)
 {
     P.FontName(QStringLiteral("ＭＳ Ｐ明朝"));
@@ -89,7 +92,7 @@ void PrintPageHeader(TplPrev &P, int page, const QString &wardText, bool display
     P.FontSize(14);
     P.TextOutCB(1050, 200, QStringLiteral(" 病 棟 病 室 情 報 一 覧"));
     P.FontSize(12);
-    P.TextOutLT(250, 210, QStringLiteral("　病棟 ： ") + wardText);
+    P.TextRectFitLT(250, 1900, 210, 210, QStringLiteral("　病棟 ： ") + wardText);
     P.LineStyle(lsSolid);
     P.LineWidth(1);
     P.Line(200, 1900, 360, 360);
@@ -134,18 +137,18 @@ void PrintRows(TplPrev &P, const QList<recPrn> &rows, const QString &wardText, b
         P.FontSize(10);
         bool newWard = false;
         if (!haveLast || p.BYOCD != lastWard) {
-            P.TextRectRC(200, 340, top, bottom, p.BYOCD);
-            P.TextRectLC(350, 700, top, bottom, p.BYONM);
+            P.TextRectFitRC(200, 340, top, bottom, p.BYOCD);
+            P.TextRectFitLC(350, 700 - kGap, top, bottom, p.BYONM);
             lastWard = p.BYOCD;
             haveLast = true;
             newWard = true;
         }
-        P.TextRectRC(700, 890, top, bottom, p.ROOMNO);
-        P.TextRectLC(900, 1250, top, bottom, p.ROOMNM);
-        P.TextRectLC(1250, 1450, top, bottom, p.BKSYU);
-        P.TextRectLC(1450, 1650, top, bottom, p.CLRKBN);
+        P.TextRectFitRC(700 + kGap, 890, top, bottom, p.ROOMNO);
+        P.TextRectFitLC(900, 1250 - kGap, top, bottom, p.ROOMNM);
+        P.TextRectFitLC(1250, 1450 - kGap, top, bottom, p.BKSYU);
+        P.TextRectFitLC(1450, 1650 - kGap, top, bottom, p.CLRKBN);
         if (!displayedOnly)
-            P.TextRectCC(1650, 1800, top, bottom, p.HYOJI);
+            P.TextRectFitCC(1650, 1800, top, bottom, p.HYOJI);
         if (newWard) {
             P.LineStyle(lsSolid);
             P.Line(200, 1900, top, top);

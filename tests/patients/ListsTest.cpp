@@ -231,7 +231,7 @@ TEST_F(ListsTest, TwelvePatientsPrintElevenAndOneWithHeadersAndPageNumbers)
         const print::Page &page = d.pages[p];
         int names = 0;
         for (const print::Op *op : page.textOps())
-            names += op->x1 == 340 && op->call == QLatin1String("TextRectLB") ? 1 : 0;
+            names += op->x1 == 340 && op->call == QLatin1String("TextRectFitLB") ? 1 : 0;
         EXPECT_EQ(names, perPage[p]) << p;
         const print::Op *title = page.findText(QStringLiteral(" 患 者 情 報 一 覧"));
         ASSERT_TRUE(title) << p;

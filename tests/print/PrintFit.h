@@ -5,6 +5,8 @@
 #include "db/Db.h"
 #include "print/plPrev.h"
 
+#include <memory>
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -17,6 +19,8 @@ struct PrintCase {
     bool landscape;
     // Draws between BeginDoc and EndDoc on the connection's database.
     std::function<void(TplPrev &, db::Connection &)> draw;
+    // Or prints through its screen, which hands the document to the preview.
+    std::function<std::shared_ptr<const print::Document>()> screen = {};
 };
 
 // Each folder's prints (PrintFit<Folder>.cpp).
@@ -24,6 +28,7 @@ std::vector<PrintCase> reportsPrints();
 std::vector<PrintCase> wardsPrints();
 std::vector<PrintCase> optionsPrints();
 std::vector<PrintCase> evaluationPrints();
+std::vector<PrintCase> mastersPrints();
 
 // ------------------------------------------------------------ longest values
 

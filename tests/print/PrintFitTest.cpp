@@ -123,23 +123,32 @@ TEST_F(PrintFit, EveryPrintedTextLiesInsideItsCell)
 {
     std::vector<printfit::PrintCase> cases;
     for (auto folder : {printfit::reportsPrints, printfit::wardsPrints, printfit::optionsPrints,
-                        printfit::evaluationPrints})
+                        printfit::evaluationPrints, printfit::mastersPrints})
         for (printfit::PrintCase &c : folder())
             cases.push_back(std::move(c));
     QStringList faults;
     for (const printfit::PrintCase &c : cases) {
-        TplSetPrinter sp;
-        sp.SetPaperNumber(9);
-        sp.SetOrientation(c.landscape ? poLandscape : poPortrait);
-        sp.CallSetting();
-        TplPrev prev;
-        prev.plSetPrinter = &sp;
-        prev.BeginDoc();
-        c.draw(prev, conn());
-        prev.EndDoc();
-        ASSERT_GT(prev.Document()->pages.size(), 0) << c.report.toStdString();
-        EXPECT_GT(prev.Document()->allTexts().size(), 10) << c.report.toStdString();
-        faults << textsOutsideTheirCells(c.report, *prev.Document());
+        std::shared_ptr<const print::Document> doc;
+        if (c.screen) {
+            doc = c.screen();
+        } else {
+            TplSetPrinter sp;
+            sp.SetPaperNumber(9);
+            sp.SetOrientation(c.landscape ? poLandscape : poPortrait);
+            sp.CallSetting();
+            TplPrev prev;
+            prev.plSetPrinter = &sp;
+            prev.BeginDoc();
+            c.draw(prev, conn());
+            prev.EndDoc();
+            doc = prev.Document();
+        }
+        ASSERT_TRUE(doc) << c.report.toStdString();
+        ASSERT_GT(doc->pages.size(), 0) << c.report.toStdString();
+        EXPECT_EQ(doc->orientation, c.landscape ? print::Orientation::Landscape : print::Orientation::Portrait)
+            << c.report.toStdString();
+        EXPECT_GT(doc->allTexts().size(), 10) << c.report.toStdString();
+        faults << textsOutsideTheirCells(c.report, *doc);
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " texts leave their cells:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
