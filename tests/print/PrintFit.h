@@ -39,6 +39,8 @@ QString longRoom();
 // A patient's name and reading as long as M_KANJA holds (50 each).
 QString longName();
 QString longKana();
+// A free text of exactly n characters, without line breaks.
+QString longText(int n);
 // A department name as long as M_KA.KANM holds (24).
 QString longDept();
 // The largest patient number the patient screens take.

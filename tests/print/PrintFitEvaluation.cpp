@@ -11,8 +11,6 @@ namespace printfit {
 
 namespace {
 
-QString longText(int n) { return QStringLiteral("備考の記載、改行なし。").repeated(n / 11 + 1).left(n); }
-
 QVector<TrecOut> longestCItemRows()
 {
     QVector<TrecOut> rows;

@@ -13,8 +13,6 @@ namespace printfit {
 
 namespace {
 
-QString longText(int n) { return QStringLiteral("東京都千代田区丸の内一丁目一番一号").repeated(n / 17 + 1).left(n); }
-
 // Prints through `print` with the preview captured; its last document.
 std::shared_ptr<const print::Document> captured(const std::function<void()> &print)
 {

@@ -12,8 +12,6 @@ namespace printfit {
 
 namespace {
 
-QString longText(int n) { return QStringLiteral("長い記載の本文、改行なし。").repeated(n / 13 + 1).left(n); }
-
 // A summary as its loader reads the longest stored values: free texts at
 // their column lengths, each pick list at its longest item.
 summprint::TPrnRec longestSummary()

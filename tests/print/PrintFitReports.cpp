@@ -20,6 +20,7 @@ QString longRoom() { return QStringLiteral("３０１号室（個室・無菌治
 QString longName() { return QStringLiteral("長谷川左衛門之助ジョン・スミス").repeated(4).left(50); }
 QString longKana() { return QStringLiteral("はせがわさえもんのすけじょん・すみす").repeated(3).left(50); }
 QString longDept() { return QStringLiteral("呼吸器内科・循環器内科・消化器外科・整形外科").left(24); }
+QString longText(int n) { return QStringLiteral("東京都千代田区丸の内一丁目、記載の続き。").repeated(n / 20 + 1).left(n); }
 QString printTime() { return QStringLiteral("2026/12/31 23:59:59"); }
 QDateTime lateMoment() { return QDateTime(QDate(2026, 12, 31), QTime(23, 59)); }
 
@@ -198,7 +199,7 @@ QList<TNyuKanRow> longestInpatients()
         r.TRDTM = r.TADTM = lateMoment();
         r.AGE = 126;
         r.JOGAI = 1;
-        r.BIKO = QStringLiteral("備考").repeated(64);
+        r.BIKO = longText(100);  // D_NTDATA.BIKO
         r.DKBN = 1;
         r.ZAIKBN = 99;
         r.JRIYU = 9;
@@ -232,7 +233,7 @@ QList<TNTRow> longestMovements()
         r.TAIDTM = lateMoment();
         r.JOGAI = 1;
         r.DKBN = 1;
-        r.BIKO = QStringLiteral("備考").repeated(64);
+        r.BIKO = longText(100);  // D_NTDATA.BIKO
         r.ZAIKBN = 99;
         r.NTKNO = kLongId;
         r.NNTKNO = kLongId;

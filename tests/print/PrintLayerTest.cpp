@@ -49,6 +49,26 @@ struct TextCase {
     double top;
 };
 
+// Page one drawn at one pixel a tenth of a millimetre.
+QImage renderFirstPage(const TplPrev &prev)
+{
+    QImage img(2100, 2970, QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    print::renderPage(painter, prev.Document()->pages[0]);
+    painter.end();
+    return img;
+}
+
+bool hasInk(const QImage &img, int x1, int x2, int y1, int y2)
+{
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -238,18 +258,8 @@ TEST(PrintLayer, ClippedTextIsCutAtItsBox)
     pair.TextRectClipLC(800, 1000, 400, 600, s);
     pair.TextRectLC(800, 1000, 1400, 1600, s);
     pair.EndDoc();
-    QImage img(2100, 2970, QImage::Format_Grayscale8);
-    img.fill(Qt::white);
-    QPainter painter(&img);
-    print::renderPage(painter, pair.Document()->pages[0]);
-    painter.end();
-    auto inkIn = [&](int x1, int x2, int y1, int y2) {
-        for (int y = y1; y < y2; ++y)
-            for (int x = x1; x < x2; ++x)
-                if (qGray(img.pixel(x, y)) < 128)
-                    return true;
-        return false;
-    };
+    const QImage img = renderFirstPage(pair);
+    auto inkIn = [&](int x1, int x2, int y1, int y2) { return hasInk(img, x1, x2, y1, y2); };
     EXPECT_TRUE(inkIn(800, 1000, 400, 600));
     EXPECT_FALSE(inkIn(1000, 1200, 400, 600));
     EXPECT_TRUE(inkIn(800, 1000, 1400, 1600));
@@ -316,18 +326,8 @@ TEST(PrintLayer, FittedTextIsNarrowedIntoItsBoxAndDrawnSo)
     pair.TextRectFitLC(800, 1000, 400, 600, wide);
     pair.TextRectLC(800, 1000, 1400, 1600, wide);
     pair.EndDoc();
-    QImage img(2100, 2970, QImage::Format_Grayscale8);
-    img.fill(Qt::white);
-    QPainter painter(&img);
-    print::renderPage(painter, pair.Document()->pages[0]);
-    painter.end();
-    auto inkIn = [&](int x1, int x2, int y1, int y2) {
-        for (int y = y1; y < y2; ++y)
-            for (int x = x1; x < x2; ++x)
-                if (qGray(img.pixel(x, y)) < 128)
-                    return true;
-        return false;
-    };
+    const QImage img = renderFirstPage(pair);
+    auto inkIn = [&](int x1, int x2, int y1, int y2) { return hasInk(img, x1, x2, y1, y2); };
     EXPECT_TRUE(inkIn(800, 830, 400, 600));
     EXPECT_TRUE(inkIn(970, 1000, 400, 600));
     EXPECT_FALSE(inkIn(1000, 1200, 400, 600));
