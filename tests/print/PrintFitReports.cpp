@@ -202,7 +202,7 @@ QList<TNyuKanRow> longestInpatients()
         r.BIKO = longText(100);  // D_NTDATA.BIKO
         r.DKBN = 1;
         r.ZAIKBN = 99;
-        r.JRIYU = 9;
+        r.JRIYU = 9;  // a reason letter is drawn over a death mark in the same cell, as the list always has
         r.DEST = QStringLiteral("(99)");
         rows.append(r);
     }
