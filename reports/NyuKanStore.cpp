@@ -304,14 +304,21 @@ private:
             prev.TextRectFitLC(xTr, xTa - kGap, y, bot, r.TRDTM.toString(fmt));
         if (r.TADTM.isValid())
             prev.TextRectFitLC(xTa, xDest - kGap, y, bot, r.TADTM.toString(fmt));
+        const bool reason = excluded && r.JRIYU >= 1 && r.JRIYU <= 3;
+        // An excluded stay that ended in death shows both in the one cell,
+        // side by side instead of one over the other.
+        const int deathEnd = reason ? 1540 - kGap : 1580;
         if (r.DKBN == 1)
-            prev.TextRectFitRC(1500, 1580, y, bot, QStringLiteral("死亡"));
+            prev.TextRectFitRC(1500, deathEnd, y, bot, QStringLiteral("死亡"));
         else if (!excluded && r.TADTM.isValid())
             prev.TextRectFitRC(1500, 1580, y, bot, r.DEST);
         prev.FontSize(10);
-        if (excluded && r.JRIYU >= 1 && r.JRIYU <= 3) {
+        if (reason) {
             static const char16_t *letter[] = {u"", u"短", u"小", u"産"};
-            prev.TextRectCC(1520, 1580, y, bot, QString::fromUtf16(letter[r.JRIYU]));
+            if (r.DKBN == 1)
+                prev.TextRectFitCC(1540, 1580, y, bot, QString::fromUtf16(letter[r.JRIYU]));
+            else
+                prev.TextRectCC(1520, 1580, y, bot, QString::fromUtf16(letter[r.JRIYU]));
         }
         prev.TextRectFitCC(xKa + kInset, xId - kInset, y, bot, r.KANM);
         prev.TextRectFitRC(xId + kGap, xName - kGap, y, bot, QString::number(r.ID));

@@ -200,9 +200,11 @@ QList<TNyuKanRow> longestInpatients()
         r.AGE = 126;
         r.JOGAI = 1;
         r.BIKO = longText(100);  // D_NTDATA.BIKO
-        r.DKBN = 1;
+        // The first stay of each ward ended in death: on the excluded list
+        // its death mark and reason share one cell.
+        r.DKBN = rows.isEmpty() || ward != rows.last().BYOCD ? 1 : 0;
         r.ZAIKBN = 99;
-        r.JRIYU = 9;  // a reason letter is drawn over a death mark in the same cell, as the list always has
+        r.JRIYU = 1 + rows.size() % 3;
         r.DEST = QStringLiteral("(99)");
         rows.append(r);
     }
