@@ -220,9 +220,8 @@ bool printOn(QPrinter &printer, const Document &doc, QWidget *parent)
     // The job goes to the spooler as it ends; a refusal there is a failed
     // print as much as one at the start.
     const bool ended = painter.end();
-    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
-        return refused(QStringLiteral("完了"));
-    if (spoolerRefused(printer))
+    if (!ended || printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted ||
+        spoolerRefused(printer))
         return refused(QStringLiteral("完了"));
     return true;
 }

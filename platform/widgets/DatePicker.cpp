@@ -14,6 +14,10 @@
 
 namespace widgets {
 
+namespace {
+
+// Sets `calendar` out as a Japanese wall calendar: the week starts on
+// Sunday, Saturdays blue and Sundays red.
 void setJapaneseCalendar(QCalendarWidget *calendar)
 {
     calendar->setFirstDayOfWeek(Qt::Sunday);
@@ -24,8 +28,6 @@ void setJapaneseCalendar(QCalendarWidget *calendar)
     sunday.setForeground(QColor(Qt::red));
     calendar->setWeekdayTextFormat(Qt::Sunday, sunday);
 }
-
-namespace {
 
 // The free entry of a date edit. The edit's own section editor reads keys
 // against its display format, where "2027/03/31" typed over "2026年12月15日"

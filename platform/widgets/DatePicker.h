@@ -1,16 +1,6 @@
 #pragma once
 #include <QDateEdit>
 
-class QCalendarWidget;
-
-namespace widgets {
-
-// Sets `calendar` out as a Japanese wall calendar: the week starts on
-// Sunday, Saturdays blue and Sundays red.
-void setJapaneseCalendar(QCalendarWidget *calendar);
-
-}  // namespace widgets
-
 // Date edit with sections, arrow keys and a Japanese calendar pop-up that
 // also takes a date typed whole, in the forms TplDateEdit reads
 // ("2027/03/31", "20270331", "R9.3.31", "令和9年3月31日", full-width digits).
