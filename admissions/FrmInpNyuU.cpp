@@ -89,7 +89,7 @@ TFrmInpNyu::TFrmInpNyu(QWidget *owner) : TFrmOBaseDlg(owner)
     g.add(cbKHKBN);
     g.buttons(lblUPD, bbtnUpdate, bbtnClose);
 
-    connect(nedtID, &QLineEdit::editingFinished, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { nedtIDExit(); }); });
+    connect(nedtID, &TNumberEdit::exited, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { nedtIDExit(); }); });
     connect(sbSrc, &QToolButton::clicked, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { sbSrcClick(); }); });
     connect(pdeNDTM, &TStayDateTime::changed, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { pdeNDTMChange(); }); });
     connect(cbJOGAI, &QCheckBox::toggled, this, [this] { stayform::guarded(this, nyu::kCaption, [this] { cbJOGAIClick(); }); });

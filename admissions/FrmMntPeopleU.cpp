@@ -127,8 +127,8 @@ TFrmMntPeople::TFrmMntPeople(const TPeopleFormSpec &spec, QWidget *owner) : TFrm
     new widgets::TImeReadingFilter(edtName, edtKana,
                                    [](const QString &r) { return MapString(r, mapKatakana | mapHalfWidth); });
     connect(edtName, &QLineEdit::textChanged, this, &TFrmMntPeople::edtNameChange);
-    codeEdit->installEventFilter(this);
-    pdeBirth->installEventFilter(this);
+    connect(codeEdit, &TNumberEdit::exited, this, [this] { codeExit(); });
+    connect(pdeBirth, &TplDateEdit::exited, this, &TFrmMntPeople::pdeBirthExit);
     resize(640, 560);
 }
 
@@ -139,17 +139,6 @@ void TFrmMntPeople::showEvent(QShowEvent *e)
         m_shown = true;
         FormShow();
     }
-}
-
-bool TFrmMntPeople::eventFilter(QObject *o, QEvent *e)
-{
-    if (e->type() == QEvent::FocusOut) {
-        if (o == codeEdit)
-            codeExit();
-        else if (o == pdeBirth)
-            pdeBirthExit();
-    }
-    return TFrmOBase::eventFilter(o, e);
 }
 
 void TFrmMntPeople::clearFields()

@@ -78,7 +78,6 @@ protected:
     virtual void codeExit() = 0;
     virtual void FormShow() = 0;
     void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
     TNumberEdit *codeEdit;
     // Row below the fields where the save and delete buttons sit.

@@ -215,7 +215,7 @@ TFrmNTMain::TFrmNTMain(QWidget *owner) : TFrmOBaseDlg(owner)
     connect(btnFAft, &QPushButton::clicked, this, &TFrmNTMain::btnFAftClick);
     connect(bbtnRequery, &QPushButton::clicked, this, &TFrmNTMain::reloadFromTrigger);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmNTMain::sbSrcClick);
-    connect(nedtID, &QLineEdit::editingFinished, this, [this] {
+    connect(nedtID, &TNumberEdit::exited, this, [this] {
         if (m_hooked)
             reloadFromTrigger();
     });

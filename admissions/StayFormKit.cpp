@@ -209,8 +209,16 @@ TStretchLabels TStayGrid::stretchLabels()
     header(QStringLiteral("患者氏名"), l.lblKANNM, "lblKANNM");
     header(QString(), l.lblANKNM, "lblANKNM");
     header(QStringLiteral("性別"), l.lblSEX, "lblSEX");
-    header(QStringLiteral("生年月日"), l.lblBIRTH, "lblBIRTH");
-    header(QStringLiteral("才"), l.lblAGE, "lblAGE");
+    // The age follows the birth date: "31 才".
+    l.lblBIRTH = namedLabel(m_parent, "lblBIRTH");
+    l.lblAGE = namedLabel(m_parent, "lblAGE");
+    auto *birth = new QHBoxLayout;
+    birth->addWidget(l.lblBIRTH);
+    birth->addWidget(l.lblAGE);
+    birth->addWidget(new QLabel(QStringLiteral("才"), m_parent));
+    birth->addStretch(1);
+    caption(QStringLiteral("生年月日"));
+    add(birth);
     header(QStringLiteral("診療科"), l.lblKA, "lblKA");
     header(QStringLiteral("入院日時"), l.lblNDTM, "lblNDTM");
     header(QStringLiteral("現在入室"), l.lblGDTM, "lblGDTM");

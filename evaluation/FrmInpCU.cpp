@@ -141,7 +141,7 @@ TFrmInpC::TFrmInpC(QWidget *owner) : TFrmOBase(owner)
     connect(btnBef, &QPushButton::clicked, this, &TFrmInpC::btnBefClick);
     connect(btnToday, &QPushButton::clicked, this, &TFrmInpC::btnTodayClick);
     connect(btnAft, &QPushButton::clicked, this, &TFrmInpC::btnAftClick);
-    connect(nedtID, &QLineEdit::editingFinished, this, &TFrmInpC::nedtIDExit);
+    connect(nedtID, &TNumberEdit::exited, this, &TFrmInpC::nedtIDExit);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmInpC::sbSrcClick);
     connect(cmbHFld, &QComboBox::currentIndexChanged, this, &TFrmInpC::cmbHFldChange);
     resize(1024, 748);

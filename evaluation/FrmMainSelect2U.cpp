@@ -192,7 +192,7 @@ TFrmMainSelect2::TFrmMainSelect2(QWidget *owner) : TFrmOBase(owner)
     connect(btnMBef, &QPushButton::clicked, this, &TFrmMainSelect2::btnMBefClick);
     connect(btnMToday, &QPushButton::clicked, this, &TFrmMainSelect2::btnMTodayClick);
     connect(btnMAft, &QPushButton::clicked, this, &TFrmMainSelect2::btnMAftClick);
-    connect(pdeYM, &QLineEdit::editingFinished, this, &TFrmMainSelect2::pdeYMExit);
+    connect(pdeYM, &TplYearMonthEdit::exited, this, &TFrmMainSelect2::pdeYMExit);
     connect(bbtnRefresh, &QPushButton::clicked, this, &TFrmMainSelect2::bbtnRefreshClick);
     connect(spbSrcKanja, &QToolButton::clicked, this, &TFrmMainSelect2::spbSrcKanjaClick);
     connect(nedtID, &QLineEdit::textChanged, this, [this] {

@@ -165,7 +165,7 @@ TFrmMainSelect::TFrmMainSelect(QWidget *owner) : TFrmOBase(owner)
     connect(btnFAft, &QPushButton::clicked, this, &TFrmMainSelect::btnFAftClick);
     connect(bbtnRefresh, &QPushButton::clicked, this, &TFrmMainSelect::bbtnRefreshClick);
     connect(spbSrcKanja, &QToolButton::clicked, this, &TFrmMainSelect::spbSrcKanjaClick);
-    connect(nedtID, &QLineEdit::editingFinished, this, [this] {
+    connect(nedtID, &TNumberEdit::exited, this, [this] {
         if (m_hooked)
             reloadFromTrigger();
     });

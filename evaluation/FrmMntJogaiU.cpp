@@ -101,7 +101,7 @@ TFrmMntJogai::TFrmMntJogai(QWidget *owner) : TFrmOBase(owner)
     buttons->addStretch(1);
     root->addLayout(buttons);
 
-    connect(nedtID, &QLineEdit::editingFinished, this, &TFrmMntJogai::nedtIDExit);
+    connect(nedtID, &TNumberEdit::exited, this, &TFrmMntJogai::nedtIDExit);
     connect(bbtnSrcKanja, &QPushButton::clicked, this, &TFrmMntJogai::bbtnSrcKanjaClick);
     connect(bbtnJogai, &QPushButton::clicked, this, &TFrmMntJogai::bbtnJogaiClick);
     connect(bbtnTaisho, &QPushButton::clicked, this, &TFrmMntJogai::bbtnTaishoClick);

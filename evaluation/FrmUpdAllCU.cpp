@@ -47,7 +47,7 @@ TFrmUpdAllC::TFrmUpdAllC(QWidget *owner) : TFrmOBase(owner)
     bbtnExec = obase::bottomButton(QStringLiteral("　実　行"), "bbtnExec", QString(), pnlBottom);
     bl->insertWidget(0, bbtnExec);
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmUpdAllC::bbtnExecClick);
-    connect(nedtID, &QLineEdit::editingFinished, this, &TFrmUpdAllC::nedtIDExit);
+    connect(nedtID, &TNumberEdit::exited, this, &TFrmUpdAllC::nedtIDExit);
     resize(640, 320);
 }
 

@@ -1,6 +1,9 @@
 #include "TimeEditU.h"
 
+#include "widgets/FieldExit.h"
 #include "widgets/FitText.h"
+
+#include <QFocusEvent>
 
 TTimeEdit::TTimeEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -8,6 +11,14 @@ TTimeEdit::TTimeEdit(QWidget *parent) : QLineEdit(parent)
     // Digits are equally wide in the screen fonts.
     fit::reserve(this, QStringLiteral("00:00"));
     connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+}
+
+void TTimeEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    commitText();
+    if (widgets::changesField(e))
+        Q_EMIT exited();
 }
 
 void TTimeEdit::setTime(const QTime &t)

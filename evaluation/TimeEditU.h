@@ -24,6 +24,11 @@ public:
 
 Q_SIGNALS:
     void timeChanged(const QTime &t);
+    // The focus left the field (see widgets::changesField), after the entry was read.
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void showTime();

@@ -8,9 +8,11 @@
 #include "PeopleKit.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FieldExit.h"
 #include "widgets/NumberEdit.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -94,6 +96,7 @@ TFrmMntShokin::TFrmMntShokin(QWidget *owner) : TFrmOBase(owner)
     connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this]() { ADOQMeiAfterScroll(); });
     connect(dbgHai->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this]() { ADOQHaiAfterScroll(); });
     nedtSHOCD->installEventFilter(this);
+    connect(nedtSHOCD, &TNumberEdit::exited, this, &TFrmMntShokin::nedtSHOCDExit);
     connect(bbtnInsert, &QPushButton::clicked, this, &TFrmMntShokin::bbtnInsertClick);
     connect(bbtnUpdate, &QPushButton::clicked, this, &TFrmMntShokin::bbtnUpdateClick);
     connect(bbtnDelete, &QPushButton::clicked, this, &TFrmMntShokin::bbtnDeleteClick);
@@ -113,10 +116,8 @@ void TFrmMntShokin::showEvent(QShowEvent *e)
 bool TFrmMntShokin::eventFilter(QObject *o, QEvent *e)
 {
     if (o == nedtSHOCD) {
-        if (e->type() == QEvent::FocusIn)
+        if (e->type() == QEvent::FocusIn && widgets::changesField(static_cast<QFocusEvent *>(e)))
             nedtSHOCDEnter();
-        else if (e->type() == QEvent::FocusOut)
-            nedtSHOCDExit();
     }
     return TFrmOBase::eventFilter(o, e);
 }

@@ -11,10 +11,12 @@
 #include "UserStore.h"
 #include "ui/Ui.h"
 #include "widgets/DBGridEx.h"
+#include "widgets/FieldExit.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/WakuLabel.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -114,7 +116,7 @@ TFrmMntUser::TFrmMntUser(QWidget *owner) : TFrmOBase(owner)
                     ADOQMeiAfterScroll();
             });
     edtID->installEventFilter(this);
-    nedtCD->installEventFilter(this);
+    connect(nedtCD, &TNumberEdit::exited, this, &TFrmMntUser::nedtCDExit);
     connect(sbSrc, &QPushButton::clicked, this, &TFrmMntUser::sbSrcClick);
     connect(bbtnInsert, &QPushButton::clicked, this, &TFrmMntUser::bbtnInsertClick);
     connect(bbtnDelete, &QPushButton::clicked, this, &TFrmMntUser::bbtnDeleteClick);
@@ -142,12 +144,9 @@ void TFrmMntUser::closeEvent(QCloseEvent *e)
 
 bool TFrmMntUser::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::FocusOut) {
-        if (o == edtID)
-            edtIDExit();
-        else if (o == nedtCD)
-            nedtCDExit();
-    }
+    // The plain id edit holds what was typed already; only leaving it counts.
+    if (o == edtID && e->type() == QEvent::FocusOut && widgets::changesField(static_cast<QFocusEvent *>(e)))
+        edtIDExit();
     return TFrmOBase::eventFilter(o, e);
 }
 

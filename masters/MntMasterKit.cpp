@@ -75,7 +75,7 @@ TFrmMntMaster::TFrmMntMaster(QWidget *owner) : TFrmOBase(owner)
     bl->insertWidget(0, bbtnInsert, 0, Qt::AlignRight | Qt::AlignTop);
     bl->insertWidget(1, bbtnDelete, 0, Qt::AlignRight | Qt::AlignTop);
 
-    connect(nedtCD, &QLineEdit::editingFinished, this, &TFrmMntMaster::nedtCDExit);
+    connect(nedtCD, &TNumberEdit::exited, this, &TFrmMntMaster::nedtCDExit);
     connect(bbtnInsert, &QPushButton::clicked, this, &TFrmMntMaster::bbtnInsertClick);
     connect(bbtnDelete, &QPushButton::clicked, this, &TFrmMntMaster::bbtnDeleteClick);
     connect(dbgMei, &TDBGridEx::titleClicked, this, &TFrmMntMaster::dbgMeiTitleClick);

@@ -170,7 +170,7 @@ TFrmInpKSK::TFrmInpKSK(QWidget *owner) : TFrmOBaseDlg(owner)
 
     connect(bbtnUpdate, &QPushButton::clicked, this, &TFrmInpKSK::bbtnUpdateClick);
     connect(bbtnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(nedtID, &QLineEdit::editingFinished, this, &TFrmInpKSK::nedtIDExit);
+    connect(nedtID, &TNumberEdit::exited, this, &TFrmInpKSK::nedtIDExit);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmInpKSK::sbSrcClick);
     connect(cbxSDTE, &QCheckBox::clicked, this, [this] {
         dtpDDTEClick();

@@ -59,7 +59,7 @@ void ConnectList(QObject *owner, TNumberEdit *id, QToolButton *search, TDBGridEx
                  const TListHandlers &h)
 {
     const bool *isShown = &shown;
-    QObject::connect(id, &QLineEdit::editingFinished, owner, [isShown, f = h.idExit] {
+    QObject::connect(id, &TNumberEdit::exited, owner, [isShown, f = h.idExit] {
         if (*isShown)
             f();
     });

@@ -78,7 +78,7 @@ TFrmOutKnjHyouka::TFrmOutKnjHyouka(QWidget *owner)
     cbYuko = buildCheck("cbYuko", QStringLiteral("有効な評価種別のみ出力する場合チェック"), false);
     cbJogai = buildCheck("cbJogai", QStringLiteral("評価集計除外患者除外対象期間は出力しない場合はチェック"), false);
     buildButtons();
-    connect(nedtID, &QLineEdit::editingFinished, this, &TFrmOutKnjHyouka::nedtIDExit);
+    connect(nedtID, &TNumberEdit::exited, this, &TFrmOutKnjHyouka::nedtIDExit);
     connect(sbSrc, &QPushButton::clicked, this, &TFrmOutKnjHyouka::sbSrcClick);
     connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ADOQMeiAfterScroll(); });

@@ -131,7 +131,7 @@ TFrmInpTani::TFrmInpTani(QWidget *owner) : TFrmOBase(owner)
     bl->insertWidget(0, bbtnGetBefInp);
     bl->insertWidget(1, bbtnUpdate);
 
-    connect(nedtID, &QLineEdit::editingFinished, this, &TFrmInpTani::nedtIDExit);
+    connect(nedtID, &TNumberEdit::exited, this, &TFrmInpTani::nedtIDExit);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmInpTani::sbSrcClick);
     connect(dtpDTE, &TplDateEdit::dateChanged, this, [this] {
         if (!m_settingDate)

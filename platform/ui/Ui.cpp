@@ -4,6 +4,7 @@
 #include "db/Db.h"
 #include "print/PreviewWindow.h"
 #include "widgets/DisabledText.h"
+#include "widgets/FieldExit.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -129,6 +130,7 @@ void prepareApplication()
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     installJapaneseTranslations();
     widgets::installReadableDisabledText();
+    widgets::installSelectOnProgramFocus();
 }
 
 namespace {

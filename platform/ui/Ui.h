@@ -50,7 +50,8 @@ bool installJapaneseTranslations();
 // (the tests' main does the same): Japanese throughout, whatever the
 // desktop's language (the default locale Japanese in Japan, so calendars
 // name months and weekdays in Japanese and start their weeks on Sunday, and
-// Qt's own texts), and disabled text readable on the normal faces.
+// Qt's own texts), disabled text readable on the normal faces, and an edit
+// that the program puts the focus into with its whole text selected.
 void prepareApplication();
 
 // Every label of the program shows its text as plain text: labels carry

@@ -1,7 +1,9 @@
 #include "widgets/DatePicker.h"
 
+#include "widgets/FieldExit.h"
 #include "widgets/plDateEdit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -17,9 +19,14 @@ namespace widgets {
 namespace {
 
 // Sets `calendar` out as a Japanese wall calendar: the week starts on
-// Sunday, Saturdays blue and Sundays red.
+// Sunday, Saturdays blue and Sundays red. It keeps the normal faces: the
+// pop-up would otherwise take the focus colour of its field.
 void setJapaneseCalendar(QCalendarWidget *calendar)
 {
+    QWidget *popup = calendar->window();
+    QPalette normal = QApplication::palette(popup);
+    normal.setResolveMask(~QPalette::ResolveMask(0));
+    popup->setPalette(normal);
     calendar->setFirstDayOfWeek(Qt::Sunday);
     QTextCharFormat saturday = calendar->weekdayTextFormat(Qt::Saturday);
     saturday.setForeground(QColor(Qt::blue));
@@ -76,12 +83,7 @@ protected:
             return true;
         }
         case QEvent::MouseButtonPress:
-            // The calendar opens on a click: set out as ours the first time
-            // (made earlier, it would stand among the form's controls).
-            if (!m_calendarSet && m_box->calendarPopup()) {
-                m_calendarSet = true;
-                setJapaneseCalendar(m_box->calendarWidget());
-            }
+            prepareCalendar();
             commit();
             return false;
         case QEvent::FocusOut:
@@ -98,6 +100,16 @@ protected:
     }
 
 private:
+    // The calendar opens on a click: set out as ours the first time (made
+    // earlier, it would stand among the form's controls).
+    void prepareCalendar()
+    {
+        if (!m_calendarSet && m_box->calendarPopup()) {
+            m_calendarSet = true;
+            setJapaneseCalendar(m_box->calendarWidget());
+        }
+    }
+
     // Keys that type, delete or paste.
     static bool changesText(const QKeyEvent *k)
     {
@@ -243,4 +255,18 @@ TDatePicker::TDatePicker(const QDate &date, QWidget *parent) : QDateEdit(date, p
     widgets::setUp(this, lineEdit());
 }
 
+void TDatePicker::focusOutEvent(QFocusEvent *e)
+{
+    QDateEdit::focusOutEvent(e);
+    if (widgets::changesField(e))
+        Q_EMIT exited();
+}
+
 TDateTimePicker::TDateTimePicker(QWidget *parent) : QDateTimeEdit(parent) { widgets::setUp(this, lineEdit()); }
+
+void TDateTimePicker::focusOutEvent(QFocusEvent *e)
+{
+    QDateTimeEdit::focusOutEvent(e);
+    if (widgets::changesField(e))
+        Q_EMIT exited();
+}

@@ -1,7 +1,9 @@
 #include "widgets/NumberEdit.h"
 
+#include "widgets/FieldExit.h"
 #include "widgets/FitText.h"
 
+#include <QFocusEvent>
 #include <QIntValidator>
 #include <climits>
 #include <QRegularExpressionValidator>
@@ -13,6 +15,13 @@ TNumberEdit::TNumberEdit(QWidget *parent) : QLineEdit(parent)
     updateValidator();
     connect(this, &QLineEdit::textChanged, this, [this] { Q_EMIT valueChanged(value()); });
     fit::minWidth(this);
+}
+
+void TNumberEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (widgets::changesField(e))
+        Q_EMIT exited();
 }
 
 QString TNumberEdit::longestText() const

@@ -26,6 +26,11 @@ public:
 
 Q_SIGNALS:
     void valueChanged(int v);
+    // The focus left the field (see widgets::changesField).
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void updateValidator();

@@ -1,7 +1,9 @@
 #include "widgets/plDateEdit.h"
 
+#include "widgets/FieldExit.h"
 #include "widgets/FitText.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 
 #include <QRegularExpression>
@@ -235,6 +237,14 @@ bool TplDateEdit::commitText()
     }
     setDate(d);
     return true;
+}
+
+void TplDateEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    commitText();
+    if (widgets::changesField(e))
+        Q_EMIT exited();
 }
 
 void TplDateEdit::showDate()

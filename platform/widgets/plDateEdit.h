@@ -71,6 +71,11 @@ public:
 Q_SIGNALS:
     void dateChanged(const QDate &d);
     void entryRefused(const QString &text);
+    // The focus left the field (see widgets::changesField), after the entry was read.
+    void exited();
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void showDate();

@@ -1,8 +1,10 @@
 #include "widgets/plYearMonthEdit.h"
 
+#include "widgets/FieldExit.h"
 #include "widgets/FitText.h"
 #include "widgets/plDateEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 TplYearMonthEdit::TplYearMonthEdit(QWidget *parent) : QLineEdit(parent)
@@ -67,6 +69,14 @@ bool TplYearMonthEdit::commitText()
     }
     setDate(d);
     return true;
+}
+
+void TplYearMonthEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    commitText();
+    if (widgets::changesField(e))
+        Q_EMIT exited();
 }
 
 void TplYearMonthEdit::keyPressEvent(QKeyEvent *e)

@@ -36,9 +36,12 @@ public:
 Q_SIGNALS:
     void dateChanged(const QDate &firstDay);
     void entryRefused(const QString &text);
+    // The focus left the field (see widgets::changesField), after the entry was read.
+    void exited();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void showDate();

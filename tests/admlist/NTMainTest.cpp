@@ -372,10 +372,10 @@ TEST_F(NTMainTest, PatientNumberTypedAndLeft)
     addStay(2, 2, at(2024, 4, 1, 10));
     TFrmNTMain &f = openList();
     f.nedtID->setValue(2);
-    Q_EMIT f.nedtID->editingFinished();
+    Q_EMIT f.nedtID->exited();
     EXPECT_EQ(shown(f), QList<int>({2}));
     f.nedtID->setValue(0);
-    Q_EMIT f.nedtID->editingFinished();
+    Q_EMIT f.nedtID->exited();
     EXPECT_EQ(shown(f), QList<int>({1, 2}));
 }
 

@@ -45,6 +45,8 @@
 #include "FrmUpdAllCU.h"
 #include "ui/Ui.h"
 
+#include <QDateTimeEdit>
+#include <QImage>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -163,6 +165,55 @@ TEST_F(FocusColourTest, ExactlyTheFocusedControlIsCyanOnEveryScreen)
         int colouredVisits = 0;
         walk(form.get(), s, colouredVisits);
         EXPECT_GT(colouredVisits, 0) << s.name << ": no coloured control visited";
+        form->close();
+        settle();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The drop-down calendar of a focused date field keeps its normal face:
+// only the field itself is cyan. Opened with a click on the field's arrow,
+// first and once more.
+TEST_F(FocusColourTest, TheCalendarOfAFocusedDateFieldIsNotCyan)
+{
+    const Screen screens[] = {
+        {"confirmation", make<TFrmSetKakutei>()},
+        {"assignment output", make<TFrmOutShoHai>()},
+    };
+    const QRgb cyan = widgets::focusCyan().rgb();
+    for (const Screen &s : screens) {
+        std::unique_ptr<QWidget> form(s.make());
+        ASSERT_TRUE(showActive(form.get())) << s.name;
+        const QList<QDateTimeEdit *> pickers = form->findChildren<QDateTimeEdit *>();
+        ASSERT_FALSE(pickers.isEmpty()) << s.name;
+        for (QDateTimeEdit *picker : pickers) {
+            if (!picker->isVisible() || !picker->isEnabled() || !picker->calendarPopup())
+                continue;
+            for (int time = 1; time <= 2; ++time) {
+                SCOPED_TRACE(QStringLiteral("%1 %2, opened %3 times")
+                                 .arg(QString::fromLatin1(s.name), picker->objectName())
+                                 .arg(time)
+                                 .toStdString());
+                picker->setFocus(Qt::TabFocusReason);
+                settle();
+                ASSERT_EQ(names(cyanControls(form.get())), names({picker}));
+                QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+                settle();
+                QWidget *popup = QApplication::activePopupWidget();
+                ASSERT_TRUE(popup) << "no calendar opened";
+                const QImage shot = popup->grab().toImage();
+                int cyanPixels = 0;
+                for (int y = 0; y < shot.height(); ++y)
+                    for (int x = 0; x < shot.width(); ++x)
+                        cyanPixels += shot.pixel(x, y) == cyan;
+                EXPECT_EQ(cyanPixels, 0);
+                popup->close();
+                settle();
+            }
+        }
         form->close();
         settle();
     }
