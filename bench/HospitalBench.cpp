@@ -918,7 +918,10 @@ TEST_F(HospitalBench, HospitalPaths)
     // Backup and restore of the whole database through the screens' routines,
     // beside the tools run directly.
     if (wanted("backup")) {
+        // Both dumps stay inside the (owner-only) temporary folder and go with it.
         QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const QString screensDir = tmp.filePath(QStringLiteral("screens"));
         const backup::TPgTarget target{QStringLiteral("127.0.0.1"),
                                        QString::number(testsupport::PgHarness::instance().port()), service,
                                        QStringLiteral("postgres"), QStringLiteral("bench")};
@@ -928,15 +931,20 @@ TEST_F(HospitalBench, HospitalPaths)
         QString lastFile;
         const int runs = qMax(1, qMin(R, 3));
         const TFigures run = [&] {
-            QDir(tmp.path()).removeRecursively();
-            QDir().mkpath(tmp.path());
+            QDir(screensDir).removeRecursively();
+            QDir().mkpath(screensDir);
             const backup::TRunOutcome r = backup::BackupDatabase(tool, kBin + QStringLiteral("pg_dump"), target, pass.path(),
-                                                                 tmp.path(), GetServerNow(), false);
+                                                                 screensDir, GetServerNow(), false);
             lastFile = r.file;
             return QStringList{r.ok ? QStringLiteral("written") : QStringLiteral("failed: ") + r.detail};
         };
-        const QString rawFile = tmp.path() + QStringLiteral("-raw.backup");
+        const QString rawFile = tmp.filePath(QStringLiteral("raw.backup"));
         const TFigures limit = [&] {
+            // Owner-only before pg_dump writes (it truncates the file and keeps its mode).
+            QFile f(rawFile);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                return QStringList{QStringLiteral("failed: cannot create ") + rawFile};
+            f.close();
             QString out;
             const bool ok = runTool(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-n"),
                                                                 QStringLiteral("\"RIV2\""), QStringLiteral("-f"), rawFile,
