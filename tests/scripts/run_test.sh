@@ -4,7 +4,8 @@
 # machine reaches the database through the existing cluster, a start with
 # nothing to do is quiet, and a failing database step or a cluster folder its
 # owner cannot write stops it with a message, the latter before installing or
-# building anything.
+# building anything; an existing folder its owner owns is used even where the
+# folder above it is not the owner's to write.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
@@ -18,6 +19,7 @@ cleanup() {
   for d in "$work"/pg*/data; do
     [ -f "$d/postmaster.pid" ] && as_pg "$bin/pg_ctl" -D "$d" -m immediate stop >/dev/null 2>&1
   done
+  chmod -R u+w "$work" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,14 +32,17 @@ check() { # description, command...
   if "$@"; then ok "$what"; else bad "$what"; fi
 }
 
-port=""
-for p in $(shuf -i 20000-60000 -n 40); do
-  if ! (: </dev/tcp/127.0.0.1/"$p") 2>/dev/null; then
-    port="$p"
-    break
-  fi
-done
-[ -n "$port" ] || { echo "no free port"; exit 1; }
+free_port() {
+  local p
+  for p in $(shuf -i 20000-60000 -n 40); do
+    if ! (: </dev/tcp/127.0.0.1/"$p") 2>/dev/null; then
+      echo "$p"
+      return
+    fi
+  done
+  return 1
+}
+port="$(free_port)" || { echo "no free port"; exit 1; }
 
 cluster() { # folder name: a folder the cluster's owner may write
   mkdir -p "$work/$1"
@@ -127,6 +132,54 @@ check "nothing is created below it" test ! -e "$ro/sub"
 check "nothing is created in the home" test ! -e "$h4/.pgpass"
 check "nothing is installed or built first" test ! -e "$work/built"
 grep -q "must be writable" "$work/run6.log" || cat "$work/run6.log"
+
+# More folders it refuses in one sentence, before anything is installed or
+# built: one to be made right below a folder its owner cannot write, an
+# existing one its owner cannot write, and (as root) one its owner could
+# write but does not own. Each: description|folder|the sentence.
+cases=("to be made below an unwritable folder|$ro/data|$ro must be writable by the user $owner")
+locked="$(cluster locked)"
+mkdir -m 755 "$locked" # as root, root's: postgres cannot write it
+[ "$(id -u)" -eq 0 ] || chmod 555 "$locked"
+cases+=("an existing one its owner cannot write|$locked|$locked must be writable by the user $owner")
+if [ "$(id -u)" -eq 0 ]; then
+  theirs="$(cluster theirs)"
+  mkdir -m 777 "$theirs"
+  cases+=("an existing one of another user|$theirs|$theirs must belong to the user postgres")
+fi
+n=6
+for c in "${cases[@]}"; do
+  IFS='|' read -r what data said <<<"$c"
+  n=$((n + 1))
+  rm -f "$work/built"
+  if run "$h4" "$work/run$n.log" PATH="$stubs:$PATH"; then bad "refused: $what"; else ok "refused: $what"; fi
+  check "$what: the sentence names the folder and its user" grep -qF "$said" "$work/run$n.log"
+  check "$what: nothing is made in it" sh -c "[ ! -e '$data' ] || [ -z \"\$(ls -A '$data')\" ]"
+  check "$what: nothing is installed or built first" test ! -e "$work/built"
+  grep -qF "$said" "$work/run$n.log" || cat "$work/run$n.log"
+done
+
+# An existing folder its owner owns, below one that owner cannot write:
+# empty, it becomes the cluster; a cluster already, it starts again. The
+# server's socket and log are in the cluster's own folder then.
+port="$(free_port)" || { echo "no free port"; exit 1; }
+data="$work/pgown/data"
+mkdir -p "$work/pgown"
+mkdir -m 755 "$data"
+if [ "$(id -u)" -eq 0 ]; then chown postgres: "$data"; else chmod 555 "$work/pgown"; fi
+h5="$work/home5"
+mkdir -p "$h5"
+if run "$h5" "$work/run20.log"; then ok "an existing empty folder is used"; else bad "an existing empty folder is used"; cat "$work/run20.log"; fi
+check "the empty folder becomes the cluster" as_pg test -f "$data/PG_VERSION"
+check "the server's log is in the cluster's folder" as_pg test -s "$data/server.log"
+check "home 5 reaches the login" reaches_login "$h5"
+as_pg "$bin/pg_ctl" -D "$data" -w stop >/dev/null 2>&1
+if run "$h5" "$work/run21.log"; then ok "an existing cluster folder is used"; else bad "an existing cluster folder is used"; cat "$work/run21.log"; fi
+check "home 5 reaches the login after the server's restart" reaches_login "$h5"
+h6="$work/home6"
+mkdir -p "$h6"
+if run "$h6" "$work/run22.log"; then ok "a second home starts on it"; else bad "a second home starts on it"; cat "$work/run22.log"; fi
+check "the second home's access is restored through the socket in the cluster's folder" reaches_login "$h6"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
