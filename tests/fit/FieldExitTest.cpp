@@ -1,6 +1,7 @@
 // Leaving a date, month or number field runs the screen's handler for it
-// with what was typed: a new value typed with real keys, then the field left
-// by Tab and, on a fresh screen, by a click into another field. The
+// with what was typed: a new value typed with real keys, then the field left,
+// each time on a fresh screen, by Tab, by Enter and by a click into another
+// field. The
 // handler's work shows on the screen (labels, the record loaded, the list
 // read again).
 
@@ -137,10 +138,9 @@ TEST_F(FieldExitTest, LeavingAFieldRunsItsHandlerWithWhatWasTyped)
         {"TFrmInpTani", "nedtID", "1001", text("lblName"), name},
     };
     for (const ExitCase &c : cases) {
-        for (const bool byClick : {false, true}) {
+        for (const char *way : {"Tab", "Enter", "a click"}) {
             SCOPED_TRACE(QStringLiteral("%1 %2, left by %3")
-                             .arg(QString::fromLatin1(c.screen), QString::fromLatin1(c.field),
-                                  byClick ? QStringLiteral("a click") : QStringLiteral("Tab"))
+                             .arg(QString::fromLatin1(c.screen), QString::fromLatin1(c.field), QString::fromLatin1(way))
                              .toStdString());
             const ScreenCase *sc = screenNamed(c.screen);
             ASSERT_TRUE(sc);
@@ -157,12 +157,12 @@ TEST_F(FieldExitTest, LeavingAFieldRunsItsHandlerWithWhatWasTyped)
             ASSERT_EQ(QApplication::focusWidget(), field);
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
             testsupport::typeText(field, QString::fromLatin1(c.typed));
-            if (byClick) {
+            if (qstrcmp(way, "a click") == 0) {
                 QWidget *other = otherField(window.get(), field);
                 ASSERT_TRUE(other);
                 QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(4, other->height() / 2));
             } else {
-                QTest::keyClick(field, Qt::Key_Tab);
+                QTest::keyClick(field, qstrcmp(way, "Tab") == 0 ? Qt::Key_Tab : Qt::Key_Return);
             }
             testsupport::settleEvents();
             EXPECT_NE(QApplication::focusWidget(), field);
