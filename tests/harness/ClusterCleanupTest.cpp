@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <string>
@@ -26,6 +28,35 @@ Child copy(const TempRoot &t, const QString &name)
     return Child(t.tmp, name, QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--gtest_also_run_disabled_tests"),
                   QStringLiteral("--gtest_filter=HarnessChild.DISABLED_StartsAClusterAndWaits")});
+}
+
+// Kills the child's watchdog, then the child, as when their whole session is
+// killed: its server runs on.
+::testing::AssertionResult orphanCluster(Child &c)
+{
+    const QList<qint64> watchdogs = watchdogsOf(c.dir);
+    if (watchdogs.size() != 1)
+        return ::testing::AssertionFailure() << watchdogs.size() << " watchdogs";
+    const qint64 watchdog = watchdogs[0];
+    if (kill(pid_t(watchdog), SIGKILL) != 0 || !waitFor([&] { return !processRunning(watchdog); }, 120000))
+        return ::testing::AssertionFailure() << "the watchdog runs on";
+    c.process->kill();
+    if (!c.finished(120000))
+        return ::testing::AssertionFailure() << "the child runs on";
+    return ::testing::AssertionSuccess();
+}
+
+// What is left of a folder, its own name first.
+QStringList filesIn(const QString &dir)
+{
+    QStringList out;
+    if (!QFileInfo::exists(dir))
+        return out;
+    out << QFileInfo(dir).fileName();
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir).relativeFilePath(it.next());
+    return out;
 }
 
 }  // namespace
@@ -55,28 +86,77 @@ TEST(ClusterCleanup, KilledBinarysClusterIsStoppedAndRemovedByItsWatchdog)
         << "server running: " << processRunning(child.server) << ", folder left: " << QFileInfo::exists(child.dir);
 }
 
+TEST(ClusterCleanup, BinaryKilledWhileItsClusterStartsLeavesNothingWithin30Seconds)
+{
+    // Moments of the start as seen from outside, each still true at every
+    // later one until the cluster runs; the binary is killed once its moment
+    // is seen. initdb's own postgres writes a postmaster.pid too: the
+    // server's comes with the log pg_ctl starts.
+    const auto file = [](const char *name) {
+        return [name](const QString &dir, const Child &) { return QFileInfo::exists(dir + QLatin1String(name)); };
+    };
+    const auto serverPid = [](const QString &dir) {
+        return QFileInfo::exists(dir + QStringLiteral("/server.log")) &&
+               QFileInfo::exists(dir + QStringLiteral("/data/postmaster.pid"));
+    };
+    const struct {
+        const char *name;
+        std::function<bool(const QString &, const Child &)> reached;
+    } moments[] = {
+        {"watchdog started", [](const QString &dir, const Child &) { return !watchdogsOf(dir).isEmpty(); }},
+        {"initdb begun", file("/data")},
+        {"bootstrap running", file("/data/base/1")},
+        {"single-user steps", file("/data/base/4")},
+        {"pg_ctl started",
+         [](const QString &dir, const Child &) {
+             return !processesIn(dir, QStringLiteral("pg_ctl")).isEmpty() ||
+                    QFileInfo::exists(dir + QStringLiteral("/server.log"));
+         }},
+        {"server log begun", file("/server.log")},
+        {"server pid written", [&](const QString &dir, const Child &) { return serverPid(dir); }},
+        {"pg_ctl returned",
+         [&](const QString &dir, const Child &c) {
+             return QFileInfo::exists(c.infoFile) ||
+                    (serverPid(dir) && processesIn(dir, QStringLiteral("pg_ctl")).isEmpty());
+         }},
+    };
+    for (const auto &m : moments) {
+        SCOPED_TRACE(m.name);
+        TempRoot t;
+        Child child = copy(t, QStringLiteral("killed"));
+        QString dir;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (dir.isEmpty() && !t.clusters().isEmpty())
+                    dir = t.tmp + QLatin1Char('/') + t.clusters().value(0);
+                return (!dir.isEmpty() && m.reached(dir, child)) || child.finished(0);
+            },
+            120000, 1));
+        ASSERT_FALSE(child.finished(0)) << child.output().toStdString();
+        child.process->kill();
+        ASSERT_TRUE(child.finished(120000));
+
+        // The bound is the cleanup's own promise, not a speed check.
+        EXPECT_TRUE(waitFor([&] { return t.clusters().isEmpty() && processesIn(dir).isEmpty(); }, 30000))
+            << "left: " << filesIn(dir).join(QLatin1Char(' ')).toStdString()
+            << ", processes left: " << processesIn(dir).size();
+    }
+}
+
 TEST(ClusterCleanup, NextStartRemovesClusterWhoseOwnerAndWatchdogAreGone)
 {
     TempRoot t;
     // Owner and watchdog both killed, as when their whole session is.
     Child orphan = copy(t, QStringLiteral("orphan"));
     ASSERT_TRUE(orphan.started()) << orphan.output().toStdString();
-    const QList<qint64> watchdogs = watchdogsOf(orphan.dir);
-    ASSERT_EQ(watchdogs.size(), 1);
-    const qint64 watchdog = watchdogs[0];
-    ASSERT_EQ(kill(pid_t(watchdog), SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return !processRunning(watchdog); }, 120000));
-    orphan.process->kill();
-    ASSERT_TRUE(orphan.finished(120000));
+    ASSERT_TRUE(orphanCluster(orphan));
     QThread::msleep(500);
     ASSERT_TRUE(processRunning(orphan.server));
     ASSERT_TRUE(QFileInfo::exists(orphan.dir));
 
-    // A binary still running and a folder that names no owner are left alone.
+    // A binary still running is left alone.
     Child running = copy(t, QStringLiteral("running"));
     ASSERT_TRUE(running.started()) << running.output().toStdString();
-    const QString unnamed = t.tmp + QStringLiteral("/riv2-pg-unnamed");
-    QDir().mkpath(unnamed + QStringLiteral("/data"));
 
     Child next = copy(t, QStringLiteral("next"));
     ASSERT_TRUE(next.started()) << next.output().toStdString();
@@ -84,7 +164,6 @@ TEST(ClusterCleanup, NextStartRemovesClusterWhoseOwnerAndWatchdogAreGone)
     EXPECT_FALSE(QFileInfo::exists(orphan.dir));
     EXPECT_TRUE(processRunning(running.server));
     EXPECT_TRUE(QFileInfo::exists(running.dir));
-    EXPECT_TRUE(QFileInfo::exists(unnamed));
 
     // Binaries that end normally remove their own clusters.
     for (Child *c : {&running, &next}) {
@@ -94,4 +173,49 @@ TEST(ClusterCleanup, NextStartRemovesClusterWhoseOwnerAndWatchdogAreGone)
         EXPECT_FALSE(processRunning(c->server));
         EXPECT_FALSE(QFileInfo::exists(c->dir));
     }
+}
+
+TEST(ClusterCleanup, NextStartRemovesFolderWithoutOwnerWhoseServerIsNotRunning)
+{
+    TempRoot t;
+    // A cluster whose owner file went while its server runs on is left alone.
+    Child serving = copy(t, QStringLiteral("serving"));
+    ASSERT_TRUE(serving.started()) << serving.output().toStdString();
+    ASSERT_TRUE(orphanCluster(serving));
+    ASSERT_TRUE(QFile::remove(serving.dir + QStringLiteral("/owner")));
+
+    // What a removal that lost to a late server log left, what a binary
+    // killed right after making its folder left, and a removal cut short.
+    const struct {
+        const char *name;
+        QStringList files;
+    } leftovers[] = {
+        {"riv2-pg-logonly", {QStringLiteral("server.log")}},
+        {"riv2-pg-empty", {}},
+        {"riv2-pg-halfgone", {QStringLiteral("data/PG_VERSION"), QStringLiteral("server.log")}},
+    };
+    for (const auto &l : leftovers) {
+        const QString dir = t.tmp + QLatin1Char('/') + QLatin1String(l.name);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        for (const QString &f : l.files) {
+            QDir().mkpath(QFileInfo(dir + QLatin1Char('/') + f).path());
+            QFile file(dir + QLatin1Char('/') + f);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("could not access directory\n");
+        }
+    }
+
+    Child next = copy(t, QStringLiteral("next"));
+    ASSERT_TRUE(next.started()) << next.output().toStdString();
+    for (const auto &l : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(t.tmp + QLatin1Char('/') + QLatin1String(l.name))) << l.name;
+    EXPECT_TRUE(processRunning(serving.server));
+    EXPECT_TRUE(QFileInfo::exists(serving.dir));
+
+    next.process->closeWriteChannel();
+    ASSERT_TRUE(next.finished(120000));
+    EXPECT_EQ(next.process->exitCode(), 0) << next.output().toStdString();
+    kill(pid_t(serving.server), SIGQUIT);
+    EXPECT_TRUE(waitFor([&] { return !processRunning(serving.server); }, 120000));
+    EXPECT_TRUE(QDir(serving.dir).removeRecursively());
 }

@@ -69,13 +69,34 @@ QList<qint64> childrenOf(qint64 pid)
     return out;
 }
 
-bool waitFor(const std::function<bool()> &done, int ms)
+QList<qint64> processesIn(const QString &path, const QString &program)
+{
+    const QByteArray folder = path.toLocal8Bit();
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const auto inFolder = [](const QString &p, const QString &f) {
+        return !f.isEmpty() && (p == f || p.startsWith(f + QLatin1Char('/')));
+    };
+    QList<qint64> out;
+    forEachProcess([&](qint64 pid, const QList<QByteArray> &args) {
+        if (!program.isEmpty() && QFileInfo(QString::fromLocal8Bit(args.value(0))).fileName() != program)
+            return;
+        bool named = false;
+        for (const QByteArray &a : args)
+            named = named || a.contains(folder);
+        const QString cwd = QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget();
+        if ((named || inFolder(cwd, path) || inFolder(cwd, canonical)) && processRunning(pid))
+            out << pid;
+    });
+    return out;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms, int everyMs)
 {
     const QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QThread::msleep(50);
+        QThread::msleep(everyMs);
     }
     return true;
 }

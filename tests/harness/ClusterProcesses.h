@@ -31,8 +31,14 @@ QList<qint64> watchdogsOf(const QString &path);
 // The running processes whose parent is `pid`.
 QList<qint64> childrenOf(qint64 pid);
 
-// Polls until `done`; false when `ms` passed first (a bound for a hang only).
-bool waitFor(const std::function<bool()> &done, int ms);
+// The running processes whose command line names the folder `path` or a path
+// in it, or whose working folder is in it; only those running `program` when
+// one is given.
+QList<qint64> processesIn(const QString &path, const QString &program = QString());
+
+// Polls every `everyMs` until `done`; false when `ms` passed first (a bound
+// for a hang only).
+bool waitFor(const std::function<bool()> &done, int ms, int everyMs = 50);
 
 // The folder of the children's temporary folders; the postgres system user
 // must reach the clusters in it when the tests run as root.

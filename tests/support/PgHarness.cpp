@@ -14,6 +14,7 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,13 +37,26 @@ int freePort()
 void stopAtExit() { PgHarness::instance().stop(); }
 
 // Clusters of test binaries that crashed or were killed before their
-// watchdog could act (it was killed with them).
+// watchdog could act (it was killed with them), and folders that name no
+// owner once nothing of theirs runs: a binary killed while making its folder
+// left them, or a removal that failed.
 void removeOrphans()
 {
     const QDir tmp(QDir::tempPath());
-    for (const QString &name : tmp.entryList({QStringLiteral("riv2-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+    const QStringList names = tmp.entryList({QStringLiteral("riv2-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
         if (ownerOf(tmp.filePath(name)) == Owner::Gone)
             removeCluster(tmp.filePath(name));
+    const MakingLock sweeping(tmp.path(), true);
+    if (!sweeping.held())
+        return;
+    for (const QString &name : names) {
+        const QString dir = tmp.filePath(name);
+        struct stat st;
+        const bool ours = stat(dir.toLocal8Bit().constData(), &st) == 0 && (runningAsRoot() || st.st_uid == geteuid());
+        if (ours && ownerOf(dir) == Owner::None && clusterProcesses(dir).isEmpty())
+            removeCluster(dir);
+    }
 }
 
 // Starts the watchdog of `dir`, in a session of its own (a signal to our
@@ -66,8 +80,8 @@ void spawnWatchdog(const QString &dir)
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[0], STDIN_FILENO);
+    // Standard error stays ours: a cluster it could not remove is said there.
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&fa, 3);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -105,10 +119,13 @@ void PgHarness::start()
         throw std::runtime_error("a cluster's watchdog starts no cluster");
     removeOrphans();
     QByteArray tmpl = QDir::tempPath().toLocal8Bit() + "/riv2-pg-XXXXXX";
-    if (!mkdtemp(tmpl.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_dir = QString::fromLocal8Bit(tmpl);
-    writeOwner(m_dir);
+    {
+        const MakingLock making(QDir::tempPath(), false);
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_dir = QString::fromLocal8Bit(tmpl);
+        writeOwner(m_dir);
+    }
     if (runningAsRoot()) {
         if (passwd *pw = getpwnam("postgres"))
             if (chown(tmpl.constData(), pw->pw_uid, pw->pw_gid) != 0)

@@ -11,6 +11,8 @@ namespace testsupport::cluster {
 
 // Set in the watchdog's environment: a process that has it starts no cluster.
 inline constexpr const char *kWatchdogVar = "RIV2_PG_WATCHDOG";
+// The file name of the watchdog's program.
+inline constexpr const char *kWatchdogName = "riv2_pg_watchdog";
 
 bool runningAsRoot();
 
@@ -29,16 +31,47 @@ QByteArray processStart(qint64 pid);
 // Names this process as the owner of the cluster folder `dir`.
 void writeOwner(const QString &dir);
 
-// Unknown: no owner named (a folder being made, or by an older harness) or
-// one of another namespace; such folders are never touched.
-enum class Owner { Unknown, Alive, Gone };
+// None: the folder holds no owner file (it is being made, or a removal left
+// it). Unknown: an owner file that cannot be read or names one of another
+// namespace; such folders are never touched.
+enum class Owner { None, Unknown, Alive, Gone };
 Owner ownerOf(const QString &dir);
 
-// Stops the cluster in `dir` (immediately) and removes the folder.
-void removeCluster(const QString &dir);
+// Held on the folder `tmp` the clusters are made in: shared from making a
+// cluster folder until its owner file is written, exclusive while folders
+// without one are swept, so a folder being made is never taken for a leftover.
+class MakingLock {
+public:
+    MakingLock(const QString &tmp, bool exclusive);
+    ~MakingLock();
+    MakingLock(const MakingLock &) = delete;
+    MakingLock &operator=(const MakingLock &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+// A running process of the cluster in `dir`: one whose command line names
+// the folder or a path in it, one working in it, and their descendants
+// (a tool's children outlive it). This process is never one.
+struct ClusterProcess {
+    qint64 pid = 0;
+    bool server = false;    // a postgres process
+    bool watchdog = false;  // a cluster's watchdog
+};
+QList<ClusterProcess> clusterProcesses(const QString &dir);
+
+// Ends every process of the cluster in `dir` but its watchdog (its server
+// quits immediately, anything else is killed) and removes the folder, trying
+// again while something is left; false, said on standard error, when the
+// folder is still there after some seconds.
+bool removeCluster(const QString &dir);
 
 // The watchdog's work: waits until standard input ends (the process that
-// started the watchdog has ended), then removes `dir` if its owner could not.
-void watchOver(const QString &dir);
+// started the watchdog has ended), then removes `dir` if its owner could not;
+// false when that failed.
+bool watchOver(const QString &dir);
 
 }  // namespace testsupport::cluster

@@ -14,6 +14,5 @@ int main(int argc, char **argv)
     // Anything it runs starts no cluster either.
     setenv(testsupport::cluster::kWatchdogVar, argv[1], 1);
     QCoreApplication app(argc, argv);
-    testsupport::cluster::watchOver(QString::fromLocal8Bit(argv[1]));
-    return 0;
+    return testsupport::cluster::watchOver(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }
