@@ -15,25 +15,25 @@ class AgeUnitTest : public ScreenDbTest, public ::testing::WithParamInterface<Sc
 
 QRect inWindow(const QWidget *w, const QWidget *window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
 
-// Every screen, and the discharge and transfer entries on the seeded stay
-// (opened without one, they close at once).
+// A stay entry opened on the seeded stay (without one, it closes at once).
+template <class T>
+ScreenCase onTheStay(const char *name, int T::*stay)
+{
+    return {name, [stay] {
+                auto f = std::make_unique<T>();
+                f.get()->*stay = 1;
+                f->setAttribute(Qt::WA_DeleteOnClose, false);
+                f->show();
+                return std::unique_ptr<QWidget>(std::move(f));
+            }};
+}
+
+// Every screen, and the discharge and transfer entries on a stay.
 std::vector<ScreenCase> cases()
 {
     std::vector<ScreenCase> r = screenCases();
-    r.push_back({"TFrmInpTaiOnAStay", [] {
-                     auto f = std::make_unique<TFrmInpTai>();
-                     f->FintNTKNO = 1;
-                     f->setAttribute(Qt::WA_DeleteOnClose, false);
-                     f->show();
-                     return std::unique_ptr<QWidget>(std::move(f));
-                 }});
-    r.push_back({"TFrmInpTenOnAStay", [] {
-                     auto f = std::make_unique<TFrmInpTen>();
-                     f->FintMNTKNO = 1;
-                     f->setAttribute(Qt::WA_DeleteOnClose, false);
-                     f->show();
-                     return std::unique_ptr<QWidget>(std::move(f));
-                 }});
+    r.push_back(onTheStay("TFrmInpTaiOnAStay", &TFrmInpTai::FintNTKNO));
+    r.push_back(onTheStay("TFrmInpTenOnAStay", &TFrmInpTen::FintMNTKNO));
     return r;
 }
 
@@ -69,8 +69,9 @@ TEST_P(AgeUnitTest, TheUnitFollowsTheAge)
         EXPECT_EQ(after, 1) << sc.name << ": no 才 after " << qPrintable(nameOf(age, window.get()));
         EXPECT_EQ(before, 0) << sc.name << ": 才 before " << qPrintable(nameOf(age, window.get()));
     }
-    if (QByteArray(sc.name).endsWith("OnAStay"))
+    if (QByteArray(sc.name).endsWith("OnAStay")) {
         EXPECT_EQ(ages, 1) << sc.name << ": no age shown";
+    }
     window->close();
 }
 
