@@ -32,8 +32,11 @@ public:
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(e)->reason();
         QWidget *window = w->window();
         if (e->type() == QEvent::FocusOut) {
-            if (reason == Qt::ActiveWindowFocusReason)
+            if (reason == Qt::ActiveWindowFocusReason) {
+                // Windows gone since (their controls with them) are forgotten.
+                m_lent.removeIf([](const auto &it) { return it.value().isNull(); });
                 m_lent.insert(window, w);
+            }
             return false;
         }
         const QPointer<QWidget> lent = m_lent.take(window);
