@@ -32,9 +32,14 @@ check() { # description, command...
   if "$@"; then ok "$what"; else bad "$what"; fi
 }
 
+# A port below the range the kernel hands out to outgoing connections: the
+# other tests' clients, running meanwhile, may hold any port of that range,
+# and the server could not listen on it.
 free_port() {
-  local p
-  for p in $(shuf -i 20000-60000 -n 40); do
+  local low=32768 rest p
+  read -r low rest </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  [ "$low" -gt 21000 ] || low=61000
+  for p in $(shuf -i 20000-$((low - 1)) -n 40); do
     if ! (: </dev/tcp/127.0.0.1/"$p") 2>/dev/null; then
       echo "$p"
       return
@@ -169,7 +174,11 @@ mkdir -m 755 "$data"
 if [ "$(id -u)" -eq 0 ]; then chown postgres: "$data"; else chmod 555 "$work/pgown"; fi
 h5="$work/home5"
 mkdir -p "$h5"
-if run "$h5" "$work/run20.log"; then ok "an existing empty folder is used"; else bad "an existing empty folder is used"; cat "$work/run20.log"; fi
+if run "$h5" "$work/run20.log"; then ok "an existing empty folder is used"; else
+  bad "an existing empty folder is used"
+  cat "$work/run20.log"
+  as_pg cat "$data/server.log"
+fi
 check "the empty folder becomes the cluster" as_pg test -f "$data/PG_VERSION"
 check "the server's log is in the cluster's folder" as_pg test -s "$data/server.log"
 check "home 5 reaches the login" reaches_login "$h5"
