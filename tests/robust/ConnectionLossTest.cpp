@@ -223,32 +223,41 @@ namespace {
 TEST_F(ConnectionLossTest, ADeadlockIsReportedAsALockFailureWithNothingWritten)
 {
     exec(QStringLiteral("INSERT INTO \"RIV2\".\"M_KA\" (\"KACD\", \"KANM\", \"DSPKBN\") VALUES (61, '一', 0), (62, '二', 0)"));
-    const int pid = testsupport::BackendPid(conn());
     const QString svc = service;
-    std::atomic<bool> holding{false};
+    std::atomic<int> otherPid{0};
+    std::atomic<bool> firstRowHeld{false};
     std::thread other([&] {
         try {
             db::Connection c(QStringLiteral("DEADLOCK"));
             c.open(svc, QStringLiteral("postgres"), QString());
+            // The server fails the session whose check for a deadlock comes
+            // first. This one waits first and checks only much later: the
+            // screen's session, which closes the circle, is the one failed,
+            // however busy the machine.
+            c.execBatch(QStringLiteral("SET deadlock_timeout = '10min'"));
             c.beginTrans();
             c.execBatch(QStringLiteral("UPDATE \"RIV2\".\"M_KA\" SET \"KANM\" = 'B' WHERE \"KACD\" = 62"));
-            holding = true;
-            testsupport::WaitUntilWaiting(c, pid);
+            otherPid = testsupport::BackendPid(c);
+            while (!firstRowHeld)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             c.execBatch(QStringLiteral("UPDATE \"RIV2\".\"M_KA\" SET \"KANM\" = 'B' WHERE \"KACD\" = 61"));
             c.commitTrans();
             c.close();
         } catch (const std::exception &e) {
-            // The server chose this side: the check below fails.
-            holding = true;
+            otherPid = -1;
             std::cerr << e.what() << std::endl;
         }
     });
-    while (!holding)
+    while (otherPid == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     bool refused = false;
     try {
         db::TransactionGuard tx(conn());
         exec(QStringLiteral("UPDATE \"RIV2\".\"M_KA\" SET \"KANM\" = 'A' WHERE \"KACD\" = 61"));
+        firstRowHeld = true;
+        EXPECT_GT(otherPid, 0) << "the other workstation failed";
+        if (otherPid > 0)
+            testsupport::WaitUntilWaiting(conn(), otherPid);
         exec(QStringLiteral("UPDATE \"RIV2\".\"M_KA\" SET \"KANM\" = 'A' WHERE \"KACD\" = 62"));
         tx.commit();
     } catch (const db::DbError &e) {
