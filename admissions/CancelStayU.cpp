@@ -216,6 +216,7 @@ bool CancelDischarge(int NTKNO)
         // The patient's master row as the admission locks it: no
         // admission of the patient can commit while this one decides.
         LockPatientRow(q, row.ID);
+        LockStayForReassign(q, row.NNTKNO);
     } catch (const db::DbError &e) {
         return e.isConnectionLost() ? failed(QStringLiteral("退院取消に失敗しました。")) : lockFailure();
     }
@@ -273,6 +274,7 @@ bool CancelTransferIn(int NNTKNO, int NTKNO, int listTAIKBN)
     try {
         stayRows = LockStayRows(q, NNTKNO);
         q.close();
+        LockStayEvaluationRows(q, NNTKNO);
     } catch (const db::DbError &e) {
         return e.isConnectionLost() ? failed(QStringLiteral("転入取消に失敗しました。")) : lockFailure();
     }

@@ -217,6 +217,7 @@ TCheck ValidateAndLockAdmission(TNyuState &s, const TNyuInput &in)
             try {
                 if (auto refused = stay::LockUnchanged(q, kCaption, s.FintKNO, 0, s.FNTDATA_Moto))
                     return *refused;
+                LockStayForReassign(q, s.FintKNO);
             } catch (const db::DbError &e) {
                 return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
             }

@@ -114,6 +114,7 @@ TCheck ValidateAndLockDischarge(TTaiState &s, const TTaiInput &in)
     try {
         if (auto refused = stay::LockUnchanged(q, kCaption, s.FintNTKNO, 0, s.FNTDATA_Moto))
             return *refused;
+        LockStayForReassign(q, s.FintNNTKNO);
     } catch (const db::DbError &e) {
         return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
     }

@@ -184,6 +184,7 @@ TCheck ValidateAndLockTransfer(TTenState &s, const TTenInput &in)
             if (auto refused = stay::LockUnchanged(q, kCaption, s.FintSNTKNO, s.FintSRNO, s.FNTDATA_Saki, kMsgArrivalDeleted))
                 return *refused;
         }
+        LockStayForReassign(q, s.FintNNTKNO);
     } catch (const db::DbError &e) {
         return stay::RefuseLocked(e, kCaption, stay::kMsgEvalLocked, true);
     }

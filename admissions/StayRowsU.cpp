@@ -198,6 +198,24 @@ void LockStretchEvaluationRows(db::Query &q, int NTKNO)
     q.close();
 }
 
+void LockStayEvaluationRows(db::Query &q, int NNTKNO)
+{
+    q.clear();
+    q.add(QStringLiteral("SELECT I.\"INPKNO\" FROM \"RIV2\".\"D_INPDT\" I WHERE I.\"NKBN\" = 1"));
+    q.add(QStringLiteral("   AND I.\"NTKNO\" IN (SELECT \"NTKNO\" FROM \"RIV2\".\"D_NTDATA\" WHERE \"NNTKNO\" = :NNTKNO AND \"NKBN\" = 1)"));
+    q.add(QStringLiteral(" FOR UPDATE OF I NOWAIT"));
+    q.setInt(QStringLiteral("NNTKNO"), NNTKNO);
+    q.open();
+    q.close();
+}
+
+void LockStayForReassign(db::Query &q, int NNTKNO)
+{
+    LockStayRows(q, NNTKNO);
+    q.close();
+    LockStayEvaluationRows(q, NNTKNO);
+}
+
 int MarkStayVersion(db::Query &q, int NTKNO, int RNO, int NKBN)
 {
     q.clear();

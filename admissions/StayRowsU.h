@@ -119,6 +119,13 @@ db::Dataset &LockPatientStretches(db::Query &q, int ID);
 bool LockPatientRow(db::Query &q, int ID);
 // Every current evaluation of the stretch, FOR UPDATE NOWAIT.
 void LockStretchEvaluationRows(db::Query &q, int NTKNO);
+// Every current evaluation of the stay's current rows, FOR UPDATE NOWAIT.
+void LockStayEvaluationRows(db::Query &q, int NNTKNO);
+// What ReassignStay decides on: every current row of the stay and their
+// evaluations, FOR UPDATE NOWAIT. A stay change takes it with its own locks:
+// the valid marks of every stretch are chosen again, so no evaluation of
+// any of them may be saved or deleted meanwhile.
+void LockStayForReassign(db::Query &q, int NNTKNO);
 
 // Version RNO of the stretch becomes NKBN (2 superseded), stamped.
 int MarkStayVersion(db::Query &q, int NTKNO, int RNO, int NKBN);

@@ -219,8 +219,9 @@ void WriteRecord(db::Connection &c, Trec &rec, QStringList &log)
             }
         }
 
+        // The re-fitting below decides the valid marks of the whole stay.
         if (rec.NYUKBN != 0)
-            LockStretchEvaluationRows(q, rec.NTKNO);
+            LockStayEvaluationRows(q, rec.NNTKNO);
 
         if (rec.NYUKBN == 2) {
             const TrecNTDATA row = currentRow(c, rec.NTKNO);

@@ -228,6 +228,37 @@ TEST_F(AdmissionImportTest, StayHeldByAnotherWorkstationRollsBackWithTheLockMess
     EXPECT_EQ(rows(), QStringList{QStringLiteral("1|1|100|1|0|2024-03-20 09:00:00|-|1|101|1|0|0|-|0|0")});
 }
 
+// The re-fitting after a transfer or discharge decides the valid marks of
+// every stretch of the stay: an evaluation of an earlier stretch being
+// deleted elsewhere holds the import back as well.
+TEST_F(AdmissionImportTest, EvaluationOfAnEarlierStretchHeldRollsBackWithTheLockMessage)
+{
+    testsupport::insertStay(conn(), Stay(1, 100, QStringLiteral("2024-03-01 09:00")).chain(1).ends(QStringLiteral("2024-03-10 08:59:59"), 2));
+    testsupport::insertStay(conn(), Stay(2, 100, QStringLiteral("2024-03-10 09:00")).chain(1));
+    testsupport::Evaluation e(1, 1, 0, 1, QStringLiteral("2024-03-05 10:00"));
+    e.SHOCD = 1;
+    testsupport::insertEvaluation(conn(), e);
+    const QStringList before = rows();
+    const QString evaluations = QStringLiteral("SELECT string_agg(\"INPKNO\"||'/'||\"RNO\"||'/'||\"NTKNO\"||'/'||\"NKBN\"||'/'||\"ACTKBN\", ' ')"
+                                               " FROM \"RIV2\".\"D_INPDT\"");
+    const QString evaluationsBefore = scalar(evaluations);
+    for (const QString &line : {QStringLiteral("100,0,2,201,1,2024/4/1 10:00,0,0,,,"), QStringLiteral("100,1,1,101,1,2024/4/1 10:00,0,0,,,")}) {
+        SCOPED_TRACE(line.toStdString());
+        auto other = secondConnection();
+        other->beginTrans();
+        db::Query q(*other);
+        q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = 1 FOR UPDATE"));
+        q.open();
+        import({line});
+        other->rollbackTrans();
+        EXPECT_EQ(ui.messages.last().text,
+                  QStringLiteral("この入院情報又は必要度評価を他で使用中のためロックされています。現在更新できません。"));
+        EXPECT_EQ(rows(), before);
+        EXPECT_EQ(scalar(evaluations), evaluationsBefore);
+        EXPECT_FALSE(conn().inTransaction());
+    }
+}
+
 TEST_F(AdmissionImportTest, HeaderLineIsNotCounted)
 {
     const QString path = writeCsv(QStringLiteral("h.csv"), {kHeader, QStringLiteral("100,0,1,101,1,2024/3/20 9:00,0,0,,,"),
