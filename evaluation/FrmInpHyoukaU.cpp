@@ -1556,6 +1556,9 @@ int TFrmInpHyouka::DeleteEvaluation()
     db::Query ADOQ(conn);
     try {
         beginOwnTransaction();
+        // The day's valid evaluation is chosen again below: not while another
+        // workstation saves a new one on the stretch (it holds the stay row).
+        LockStayStretch(ADOQ, FintNTKNO);
         LockStretchEvaluations(ADOQ, FintNTKNO);
     } catch (const std::exception &e) {
         rollbackOwnTransaction();

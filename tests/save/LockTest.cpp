@@ -72,6 +72,24 @@ TEST_F(LockTest, StayHeldElsewhere)
     }
 }
 
+// A new evaluation being saved elsewhere holds the stay row; a deletion,
+// which chooses the day's valid evaluation again, waits for none of it and
+// goes ahead on none of it.
+TEST_F(LockTest, DeletionWhileTheStayIsHeldElsewhere)
+{
+    holdOnOther(QStringLiteral("SELECT * FROM \"RIV2\".\"D_NTDATA\" WHERE \"NTKNO\" = 10 FOR UPDATE"));
+    const QString before = snapshot();
+    testsupport::TLockWaitWatch watch(service, testsupport::BackendPid(conn()));
+    auto f = entry(10, QDate(2024, 5, 10), 0, QStringLiteral("12:00"), 2);
+    ui->answers.enqueue(true);
+    f->bbtnDeleteClick();
+    EXPECT_TRUE(ui->saw(QStringLiteral("この評価入力は現在他で使用中のため削除できません。"))) << allTexts().toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(conn().inTransaction());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(watch.waited());
+}
+
 TEST_F(LockTest, EvaluationOfTheStretchHeldElsewhere)
 {
     holdOnOther(QStringLiteral("SELECT * FROM \"RIV2\".\"D_INPDT\" WHERE \"INPKNO\" = 1 FOR UPDATE"));
