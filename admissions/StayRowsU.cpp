@@ -189,15 +189,6 @@ bool LockPatientRow(db::Query &q, int ID)
     return found;
 }
 
-void LockStretchEvaluationRows(db::Query &q, int NTKNO)
-{
-    q.clear();
-    q.add(QStringLiteral("SELECT * FROM \"RIV2\".\"D_INPDT\" WHERE \"NTKNO\" = :NTKNO AND \"NKBN\" = 1 FOR UPDATE NOWAIT"));
-    q.setInt(QStringLiteral("NTKNO"), NTKNO);
-    q.open();
-    q.close();
-}
-
 void LockStayEvaluationRows(db::Query &q, int NNTKNO)
 {
     q.clear();

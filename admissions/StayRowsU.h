@@ -117,8 +117,6 @@ db::Dataset &LockPatientStretches(db::Query &q, int ID);
 // two workstations cannot both find the patient without an open stay and
 // both open one. False when there is no such row.
 bool LockPatientRow(db::Query &q, int ID);
-// Every current evaluation of the stretch, FOR UPDATE NOWAIT.
-void LockStretchEvaluationRows(db::Query &q, int NTKNO);
 // Every current evaluation of the stay's current rows, FOR UPDATE NOWAIT.
 void LockStayEvaluationRows(db::Query &q, int NNTKNO);
 // What ReassignStay decides on: every current row of the stay and their

@@ -1,6 +1,7 @@
 #include "StayStore.h"
 
 #include "CommonU.h"
+#include "SaveEvalU.h"
 #include "ui/Ui.h"
 #include "widgets/plDateEdit.h"
 
@@ -127,7 +128,7 @@ std::optional<TCheck> LockUnchanged(db::Query &q, const QString &caption, int NT
     case TCompare::Same:
         break;
     }
-    LockStretchEvaluationRows(q, NTKNO);
+    LockStretchEvaluations(q, NTKNO);
     return std::nullopt;
 }
 

@@ -15,8 +15,7 @@ TTimeEdit::TTimeEdit(QWidget *parent) : QLineEdit(parent)
 
 void TTimeEdit::focusOutEvent(QFocusEvent *e)
 {
-    QLineEdit::focusOutEvent(e);
-    commitText();
+    QLineEdit::focusOutEvent(e);  // reads the entry (editing finished)
     if (widgets::changesField(e))
         Q_EMIT exited();
 }

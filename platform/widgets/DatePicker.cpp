@@ -44,8 +44,9 @@ void setJapaneseCalendar(QCalendarWidget *calendar)
 // text are held back, until the entry ends and is read as a whole.
 class TypedDateEntry : public QObject {
 public:
-    TypedDateEntry(QDateTimeEdit *box, QLineEdit *edit, std::function<void(const QString &)> refused)
-        : QObject(box), m_box(box), m_edit(edit), m_refused(std::move(refused))
+    TypedDateEntry(QDateTimeEdit *box, QLineEdit *edit, std::function<void(const QString &)> refused,
+                   std::function<void()> exited)
+        : QObject(box), m_box(box), m_edit(edit), m_refused(std::move(refused)), m_exited(std::move(exited))
     {
         box->installEventFilter(this);
         // A date set while an entry lasts (by the calendar or the screen)
@@ -87,6 +88,10 @@ protected:
             commit();
             return false;
         case QEvent::FocusOut:
+            commit();
+            if (changesField(static_cast<QFocusEvent *>(e)))
+                m_exited();
+            return false;
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::Hide:
@@ -227,6 +232,7 @@ private:
     QDateTimeEdit *m_box;
     QLineEdit *m_edit;
     std::function<void(const QString &)> m_refused;
+    std::function<void()> m_exited;
     const QValidator *m_validator = nullptr;
     QString m_before;  // the text when the entry began, and its selection
     int m_selStart = 0;
@@ -241,7 +247,7 @@ template <class Picker>
 void setUp(Picker *p, QLineEdit *edit)
 {
     p->setCalendarPopup(true);
-    new TypedDateEntry(p, edit, [p](const QString &t) { Q_EMIT p->entryRefused(t); });
+    new TypedDateEntry(p, edit, [p](const QString &t) { Q_EMIT p->entryRefused(t); }, [p] { Q_EMIT p->exited(); });
 }
 
 }  // namespace
@@ -255,18 +261,4 @@ TDatePicker::TDatePicker(const QDate &date, QWidget *parent) : QDateEdit(date, p
     widgets::setUp(this, lineEdit());
 }
 
-void TDatePicker::focusOutEvent(QFocusEvent *e)
-{
-    QDateEdit::focusOutEvent(e);
-    if (widgets::changesField(e))
-        Q_EMIT exited();
-}
-
 TDateTimePicker::TDateTimePicker(QWidget *parent) : QDateTimeEdit(parent) { widgets::setUp(this, lineEdit()); }
-
-void TDateTimePicker::focusOutEvent(QFocusEvent *e)
-{
-    QDateTimeEdit::focusOutEvent(e);
-    if (widgets::changesField(e))
-        Q_EMIT exited();
-}

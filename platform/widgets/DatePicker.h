@@ -19,9 +19,6 @@ Q_SIGNALS:
     void entryRefused(const QString &text);
     // The focus left the field (see widgets::changesField), after the entry was read.
     void exited();
-
-protected:
-    void focusOutEvent(QFocusEvent *e) override;
 };
 
 // The same for a date and time ("yyyy/MM/dd HH:mm"): the time follows the
@@ -35,7 +32,4 @@ Q_SIGNALS:
     void entryRefused(const QString &text);
     // The focus left the field (see widgets::changesField), after the entry was read.
     void exited();
-
-protected:
-    void focusOutEvent(QFocusEvent *e) override;
 };

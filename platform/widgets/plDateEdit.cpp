@@ -241,8 +241,7 @@ bool TplDateEdit::commitText()
 
 void TplDateEdit::focusOutEvent(QFocusEvent *e)
 {
-    QLineEdit::focusOutEvent(e);
-    commitText();
+    QLineEdit::focusOutEvent(e);  // reads the entry (editing finished)
     if (widgets::changesField(e))
         Q_EMIT exited();
 }

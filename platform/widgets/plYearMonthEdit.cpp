@@ -73,8 +73,7 @@ bool TplYearMonthEdit::commitText()
 
 void TplYearMonthEdit::focusOutEvent(QFocusEvent *e)
 {
-    QLineEdit::focusOutEvent(e);
-    commitText();
+    QLineEdit::focusOutEvent(e);  // reads the entry (editing finished)
     if (widgets::changesField(e))
         Q_EMIT exited();
 }

@@ -189,6 +189,7 @@ TEST_F(RefitRaceTest, StayChangeRefusedWhileAnotherStretchIsEvaluated)
                 c.judge = judge;
                 saved = SaveNewEvaluation(q, r, c);
             } else {
+                LockStayStretch(q, e);
                 LockStretchEvaluations(q, e);
                 MarkEvaluationDeleted(q, X, 1);
                 ChooseDayValidAtDelete(q, choice);

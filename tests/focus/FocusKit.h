@@ -7,6 +7,7 @@
 #include "RealKeys.h"
 #include "widgets/FocusColor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -44,10 +45,11 @@ inline QString names(const QList<QWidget *> &ws)
 
 // While it lives, every message box that opens is answered as a person
 // would: once it is the active window, a key press (Enter by default) goes
-// to the control focused in it. Remembers the texts of the boxes.
+// to the control focused in it; with `clickYes`, a question's はい is
+// clicked instead. Remembers the texts of the boxes.
 class BoxCloser {
 public:
-    explicit BoxCloser(Qt::Key key = Qt::Key_Return) : m_key(key)
+    explicit BoxCloser(Qt::Key key = Qt::Key_Return, bool clickYes = false) : m_key(key), m_clickYes(clickYes)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start(10);
@@ -62,10 +64,15 @@ private:
             return;
         m_last = box;
         texts << box->text();
+        if (QAbstractButton *yes = m_clickYes ? box->button(QMessageBox::Yes) : nullptr) {
+            QTest::mouseClick(yes, Qt::LeftButton);
+            return;
+        }
         QWidget *k = QApplication::focusWidget();
         QTest::keyClick(k && k->window() == box ? k : box, m_key);
     }
     Qt::Key m_key;
+    bool m_clickYes;
     QTimer m_timer;
     QPointer<QMessageBox> m_last;
 };

@@ -14,7 +14,6 @@
 #include "Seed.h"
 #include "widgets/plDateEdit.h"
 
-#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -47,32 +46,6 @@ void setText(QDialog &f, const char *name, const QString &text)
     ASSERT_TRUE(e) << name;
     e->setText(text);
 }
-
-// Answers the question before a save with a click on はい, and closes any
-// other box with Enter.
-class SaveAnswerer {
-public:
-    SaveAnswerer()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || QApplication::activeWindow() != box || box == m_last)
-                return;
-            m_last = box;
-            texts << box->text();
-            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-                QTest::mouseClick(yes, Qt::LeftButton);
-            else
-                QTest::keyClick(box, Qt::Key_Return);
-        });
-        m_timer.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-    QPointer<QMessageBox> m_last;
-};
 
 void typeKeys(const char *text)
 {
@@ -111,7 +84,7 @@ TEST_F(NextCodeTest, TheNextCodeTypedReplacesTheSavedOne)
     for (const Screen &s : screens) {
         SCOPED_TRACE(s.name);
         std::unique_ptr<QDialog> f = s.open();
-        SaveAnswerer boxes;
+        BoxCloser boxes(Qt::Key_Return, true);  // the question before a save answered はい
         ModalWatchdog watchdog(20);
         ASSERT_TRUE(showActive(f.get()));
         auto *code = f->findChild<QLineEdit *>(QString::fromLatin1(s.code));
