@@ -1,8 +1,10 @@
 // A test binary that crashes or is killed leaves no database cluster running
-// and no folder behind. The binaries here are copies of this one, started
-// with a private temporary folder, each running the child test below.
+// and no folder behind, and the next start clears nothing else. The binaries
+// here are copies of this one, started with a private temporary folder, each
+// running the child test below.
 
 #include "ClusterProcesses.h"
+#include "PgCluster.h"
 #include "PgHarness.h"
 
 #include <QCoreApplication>
@@ -12,10 +14,14 @@
 #include <QFileInfo>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <pwd.h>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace harnesstest;
 using testsupport::PgHarness;
@@ -57,6 +63,31 @@ QStringList filesIn(const QString &dir)
     while (it.hasNext())
         out << QDir(dir).relativeFilePath(it.next());
     return out;
+}
+
+// Makes the folder `dir` holding `files` (paths in it).
+bool makeFiles(const QString &dir, const QStringList &files)
+{
+    if (!QDir().mkpath(dir))
+        return false;
+    for (const QString &f : files) {
+        QDir().mkpath(QFileInfo(dir + QLatin1Char('/') + f).path());
+        QFile file(dir + QLatin1Char('/') + f);
+        if (!file.open(QIODevice::WriteOnly) || file.write("could not access directory\n") < 0)
+            return false;
+    }
+    return true;
+}
+
+// Names a process that is gone as the owner of the folder `dir`: this one,
+// with another start time.
+bool writeGoneOwner(const QString &dir)
+{
+    char ns[128];
+    const ssize_t n = readlink("/proc/self/ns/pid", ns, sizeof ns);
+    QFile f(dir + QStringLiteral("/owner"));
+    return n > 0 && f.open(QIODevice::WriteOnly) &&
+           f.write(QByteArray::number(QCoreApplication::applicationPid()) + " 0 " + QByteArray(ns, n) + '\n') > 0;
 }
 
 }  // namespace
@@ -196,13 +227,8 @@ TEST(ClusterCleanup, NextStartRemovesFolderWithoutOwnerWhoseServerIsNotRunning)
     };
     for (const auto &l : leftovers) {
         const QString dir = t.tmp + QLatin1Char('/') + QLatin1String(l.name);
-        ASSERT_TRUE(QDir().mkpath(dir));
-        for (const QString &f : l.files) {
-            QDir().mkpath(QFileInfo(dir + QLatin1Char('/') + f).path());
-            QFile file(dir + QLatin1Char('/') + f);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("could not access directory\n");
-        }
+        ASSERT_TRUE(makeFiles(dir, l.files));
+        ASSERT_TRUE(giveToClusterUser(dir));
     }
 
     Child next = copy(t, QStringLiteral("next"));
@@ -218,4 +244,84 @@ TEST(ClusterCleanup, NextStartRemovesFolderWithoutOwnerWhoseServerIsNotRunning)
     kill(pid_t(serving.server), SIGQUIT);
     EXPECT_TRUE(waitFor([&] { return !processRunning(serving.server); }, 120000));
     EXPECT_TRUE(QDir(serving.dir).removeRecursively());
+}
+
+TEST(ClusterCleanup, NextStartLeavesAloneWhatIsNotItsOwnAndWaitsForNoLockHeldElsewhere)
+{
+    // The folder `kept`, and a process working in it, stay as they are: the
+    // target of a link, another user's folder, and with the lock held
+    // elsewhere even a leftover of its own (it starts without sweeping).
+    enum class Kind { LinkToFolder, OtherUsersFolder, OwnLeftover };
+    const struct {
+        const char *name;
+        Kind kind;
+        bool ownerGone;  // an owner file naming a process that is gone, and a process working in the folder
+        bool locked;     // a shared lock on the temporary folder held elsewhere meanwhile
+    } cases[] = {
+        {"link to a folder without owner", Kind::LinkToFolder, false, false},
+        {"link to a folder whose owner is gone", Kind::LinkToFolder, true, false},
+        {"another user's folder without owner", Kind::OtherUsersFolder, false, false},
+        {"another user's folder whose owner is gone", Kind::OtherUsersFolder, true, false},
+        {"own leftover while the lock is held elsewhere", Kind::OwnLeftover, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only root can make a folder of another user.
+        if (c.kind == Kind::OtherUsersFolder && !testsupport::cluster::runningAsRoot())
+            continue;
+        TempRoot t;
+        QString kept;
+        switch (c.kind) {
+        case Kind::LinkToFolder:
+            kept = t.root.path() + QStringLiteral("/target");
+            break;
+        case Kind::OtherUsersFolder:
+            kept = t.tmp + QStringLiteral("/riv2-pg-other");
+            break;
+        case Kind::OwnLeftover:
+            kept = t.tmp + QStringLiteral("/riv2-pg-left");
+            break;
+        }
+        ASSERT_TRUE(makeFiles(kept, {QStringLiteral("file"), QStringLiteral("sub/file")}));
+        if (c.ownerGone)
+            ASSERT_TRUE(writeGoneOwner(kept));
+        if (c.kind == Kind::LinkToFolder)
+            ASSERT_TRUE(QFile::link(kept, t.tmp + QStringLiteral("/riv2-pg-link")));
+        if (c.kind == Kind::OtherUsersFolder) {
+            const passwd *nobody = getpwnam("nobody");
+            ASSERT_NE(nobody, nullptr);
+            ASSERT_TRUE(giveTo(kept, nobody->pw_uid, nobody->pw_gid));
+        }
+        if (c.kind == Kind::OwnLeftover)
+            ASSERT_TRUE(giveToClusterUser(kept));
+        const QStringList files = filesIn(kept);
+
+        QProcess working;
+        if (c.ownerGone) {
+            working.setWorkingDirectory(kept);
+            working.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+            ASSERT_TRUE(working.waitForStarted());
+        }
+        const int lock = open(t.tmp.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(lock, 0);
+        if (c.locked)
+            ASSERT_EQ(flock(lock, LOCK_SH), 0);
+
+        // The start completes while the lock is still held here.
+        Child next = copy(t, QStringLiteral("next"));
+        EXPECT_TRUE(next.started()) << next.output().toStdString();
+        close(lock);
+        EXPECT_EQ(filesIn(kept), files);
+        if (c.ownerGone)
+            EXPECT_TRUE(processRunning(working.processId()));
+
+        next.process->closeWriteChannel();
+        ASSERT_TRUE(next.finished(120000));
+        const QString output = next.output();
+        EXPECT_EQ(next.process->exitCode(), 0) << output.toStdString();
+        // Nothing was tried on a folder not its own: no retries until it gave up.
+        EXPECT_FALSE(output.contains(QStringLiteral("cannot remove"))) << output.toStdString();
+        working.kill();
+        working.waitForFinished();
+    }
 }

@@ -5,11 +5,13 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 #include <csignal>
+#include <unistd.h>
 
 namespace harnesstest {
 
@@ -88,6 +90,22 @@ QList<qint64> processesIn(const QString &path, const QString &program)
             out << pid;
     });
     return out;
+}
+
+bool giveTo(const QString &path, uid_t uid, gid_t gid)
+{
+    bool ok = lchown(path.toLocal8Bit().constData(), uid, gid) == 0;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok = lchown(it.next().toLocal8Bit().constData(), uid, gid) == 0 && ok;
+    return ok;
+}
+
+bool giveToClusterUser(const QString &path)
+{
+    const testsupport::cluster::ClusterUser user = testsupport::cluster::clusterUser();
+    return user.uid == geteuid() || giveTo(path, user.uid, user.gid);
 }
 
 bool waitFor(const std::function<bool()> &done, int ms, int everyMs)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 namespace harnesstest {
 
@@ -35,6 +36,14 @@ QList<qint64> childrenOf(qint64 pid);
 // in it, or whose working folder is in it; only those running `program` when
 // one is given.
 QList<qint64> processesIn(const QString &path, const QString &program = QString());
+
+// Gives `path` and everything below it (links themselves, not what they
+// point to) to `uid` and `gid`; only root may give to another user.
+bool giveTo(const QString &path, uid_t uid, gid_t gid);
+
+// Gives `path` and everything below it to the user the harness makes cluster
+// folders as, as a leftover of a real cluster would be.
+bool giveToClusterUser(const QString &path);
 
 // Polls every `everyMs` until `done`; false when `ms` passed first (a bound
 // for a hang only).

@@ -11,7 +11,6 @@
 #include <QTcpServer>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -36,6 +35,16 @@ int freePort()
 
 void stopAtExit() { PgHarness::instance().stop(); }
 
+// A folder the harness made: a real folder (a link is never followed) of the
+// user it makes them as. Anything else in the temporary folder is not ours
+// to clear, whatever its name.
+bool madeByUs(const QString &dir)
+{
+    struct stat st;
+    return lstat(dir.toLocal8Bit().constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == clusterUser().uid;
+}
+
 // Clusters of test binaries that crashed or were killed before their
 // watchdog could act (it was killed with them), and folders that name no
 // owner once nothing of theirs runs: a binary killed while making its folder
@@ -43,18 +52,19 @@ void stopAtExit() { PgHarness::instance().stop(); }
 void removeOrphans()
 {
     const QDir tmp(QDir::tempPath());
-    const QStringList names = tmp.entryList({QStringLiteral("riv2-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        if (ownerOf(tmp.filePath(name)) == Owner::Gone)
-            removeCluster(tmp.filePath(name));
+    const QStringList names =
+        tmp.entryList({QStringLiteral("riv2-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString dir = tmp.filePath(name);
+        if (madeByUs(dir) && ownerOf(dir) == Owner::Gone)
+            removeCluster(dir);
+    }
     const MakingLock sweeping(tmp.path(), true);
     if (!sweeping.held())
         return;
     for (const QString &name : names) {
         const QString dir = tmp.filePath(name);
-        struct stat st;
-        const bool ours = stat(dir.toLocal8Bit().constData(), &st) == 0 && (runningAsRoot() || st.st_uid == geteuid());
-        if (ours && ownerOf(dir) == Owner::None && clusterProcesses(dir).isEmpty())
+        if (madeByUs(dir) && ownerOf(dir) == Owner::None && clusterProcesses(dir).isEmpty())
             removeCluster(dir);
     }
 }
@@ -124,12 +134,11 @@ void PgHarness::start()
         if (!mkdtemp(tmpl.data()))
             throw std::runtime_error("mkdtemp failed");
         m_dir = QString::fromLocal8Bit(tmpl);
+        // Given to its user at once: the sweep takes no folder of another.
+        const ClusterUser user = clusterUser();
+        if (user.uid != geteuid() && chown(tmpl.constData(), user.uid, user.gid) != 0)
+            throw std::runtime_error("chown failed");
         writeOwner(m_dir);
-    }
-    if (runningAsRoot()) {
-        if (passwd *pw = getpwnam("postgres"))
-            if (chown(tmpl.constData(), pw->pw_uid, pw->pw_gid) != 0)
-                throw std::runtime_error("chown failed");
     }
     spawnWatchdog(m_dir);
     std::atexit(stopAtExit);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -101,6 +102,14 @@ bool endProcesses(const QString &dir, const QDeadlineTimer &deadline)
 
 bool runningAsRoot() { return geteuid() == 0; }
 
+ClusterUser clusterUser()
+{
+    if (runningAsRoot())
+        if (const passwd *pw = getpwnam("postgres"))
+            return {pw->pw_uid, pw->pw_gid};
+    return {geteuid(), getegid()};
+}
+
 void runTool(const QString &tool, const QStringList &args)
 {
     QProcess p;
@@ -175,9 +184,16 @@ MakingLock::MakingLock(const QString &tmp, bool exclusive)
     if (m_fd < 0)
         return;
     int rc;
-    do
-        rc = flock(m_fd, exclusive ? LOCK_EX : LOCK_SH);
-    while (rc != 0 && errno == EINTR);
+    if (exclusive) {
+        const QDeadlineTimer deadline(5000);
+        while ((rc = flock(m_fd, LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               !deadline.hasExpired())
+            QThread::msleep(20);
+    } else {
+        do
+            rc = flock(m_fd, LOCK_SH);
+        while (rc != 0 && errno == EINTR);
+    }
     m_held = rc == 0;
 }
 

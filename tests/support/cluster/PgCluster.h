@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 
 namespace testsupport::cluster {
 
@@ -15,6 +16,14 @@ inline constexpr const char *kWatchdogVar = "RIV2_PG_WATCHDOG";
 inline constexpr const char *kWatchdogName = "riv2_pg_watchdog";
 
 bool runningAsRoot();
+
+// The user cluster folders belong to: the server's when we are root (it
+// writes its socket and log there), else ourselves.
+struct ClusterUser {
+    uid_t uid;
+    gid_t gid;
+};
+ClusterUser clusterUser();
 
 // Runs a PostgreSQL tool, as the postgres system user when we are root
 // (the server refuses to run as root); throws when it fails.
@@ -40,6 +49,8 @@ Owner ownerOf(const QString &dir);
 // Held on the folder `tmp` the clusters are made in: shared from making a
 // cluster folder until its owner file is written, exclusive while folders
 // without one are swept, so a folder being made is never taken for a leftover.
+// The exclusive one is waited for a few seconds only: a sweep can be left to
+// a later start, a start held up by a lock held elsewhere cannot.
 class MakingLock {
 public:
     MakingLock(const QString &tmp, bool exclusive);
