@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# scripts/bench with the arguments given (CI's few-bed run), in a temporary
-# folder of its own: it passes and leaves nothing behind there. The test
-# cluster's folder (riv2-pg-*) is its harness's to remove, tested with it;
-# runtime-USER is Qt's runtime folder when XDG_RUNTIME_DIR is not set, shared
-# by every Qt program of the user.
+# scripts/bench with the arguments given (CI's few-bed run), with a temporary
+# folder and a runtime folder of its own: it passes and leaves nothing behind
+# in them, its test cluster's folder (riv2-pg-*) included.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-tmp="$(mktemp -d)"
-# As root the cluster's server runs as postgres, below this folder.
-chmod 711 "$tmp"
-trap 'rm -rf "$tmp"' EXIT
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+# As root the cluster's server runs as postgres, below the temporary folder.
+chmod 711 "$work"
+mkdir -m 711 "$work/tmp"
+# Qt makes its runtime folder in the temporary folder when none is set.
+mkdir -m 700 "$work/run"
 
-TMPDIR="$tmp" bash "$root/scripts/bench" "$@"
+TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run" bash "$root/scripts/bench" "$@"
 status=$?
 
-left="$(find "$tmp" -mindepth 1 -maxdepth 1 ! -name 'riv2-pg-*' ! -name "runtime-$(id -un)")"
+left="$(find "$work/tmp" "$work/run" -mindepth 1 -maxdepth 1)"
 if [ -n "$left" ]; then
-  echo "FAILED: the bench left in its temporary folder:"
-  ls -la "$tmp"
+  echo "FAILED: the bench left behind:"
+  ls -la "$work/tmp" "$work/run"
   status=1
 fi
 exit $status

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <cstdio>
@@ -241,6 +242,13 @@ TEST(SingleInstance, KilledFirstInstanceDoesNotBlock)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("RIV2_SI_CHILD_KEY"), key);
+    // Killed, the child leaves the settings folder its main made in its
+    // temporary folder: that folder is one this test removes. Its instance
+    // folder stays the one this process uses.
+    QTemporaryDir childTmp;
+    ASSERT_TRUE(childTmp.isValid());
+    env.insert(QStringLiteral("TMPDIR"), childTmp.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QFileInfo(SingleInstance(key).lockPath()).path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=SingleInstanceChild.HoldsTheInstance")});
