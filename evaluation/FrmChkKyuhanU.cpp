@@ -7,6 +7,7 @@
 #include "FrmMainSelectU.h"
 #include "TextFile.h"
 #include "ui/Ui.h"
+#include "widgets/EntryGuard.h"
 #include "widgets/plDateEdit.h"
 
 #include <QGridLayout>
@@ -111,8 +112,8 @@ void TFrmChkKyuhan::SetDefaultPeriod()
 
 bool TFrmChkKyuhan::CheckPeriod()
 {
-    dtpStr->commitText();
-    dtpEnd->commitText();
+    if (!widgets::entriesRead({dtpStr, dtpEnd}))
+        return false;
     const QDate from = dtpStr->date();
     const QDate to = dtpEnd->date();
     if (from > to) {

@@ -6,6 +6,7 @@
 #include "InpHyoukaStore.h"
 #include "TimeEditU.h"
 #include "ui/Ui.h"
+#include "widgets/EntryGuard.h"
 #include "widgets/FillScreen.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/ShineSpeedButton.h"
@@ -188,6 +189,7 @@ void TFrmInpHyouka::buildForm()
     lblNDTE = valueLabel(QStringLiteral("lblNDTE"), pnlKihon);
     pdeNtim = new TTimeEdit(pnlKihon);
     pdeNtim->setObjectName(QStringLiteral("pdeNtim"));
+    widgets::setEntryMessage(pdeNtim, QStringLiteral("評価時間が正しくありません。時:分で入力してください。"));
     pdeNtim->setFixedWidth(60);
     cmbSHO = new QComboBox(pnlKihon);
     cmbSHO->setObjectName(QStringLiteral("cmbSHO"));
@@ -1320,11 +1322,8 @@ TSaveChoice TFrmInpHyouka::collectRecord(TEvalRecord &r)
 
 void TFrmInpHyouka::bbtnUpdateClick()
 {
-    if (!pdeNtim->commitText()) {
-        Ui::warn(QStringLiteral("評価時間が正しくありません。時:分で入力してください。"), kCaption, this);
-        pdeNtim->setFocus();
+    if (!widgets::entriesRead({pdeNtim}))
         return;
-    }
     if (!ValidateAndLock())
         return;
     const bool ok = FintINPKNO == 0 ? InsertEvaluation() : ReviseEvaluation();

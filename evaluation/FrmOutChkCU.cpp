@@ -7,6 +7,7 @@
 #include "FrmMainMenuU.h"
 #include "TextFile.h"
 #include "ui/Ui.h"
+#include "widgets/EntryGuard.h"
 #include "widgets/plDateEdit.h"
 
 #include <QHBoxLayout>
@@ -116,8 +117,8 @@ void TFrmOutChkC::InitScreen()
 
 bool TFrmOutChkC::CheckPeriod()
 {
-    dtpDteF->commitText();
-    dtpDteT->commitText();
+    if (!widgets::entriesRead({dtpDteF, dtpDteT}))
+        return false;
     db::Query q(dmMAIN->ADOCPOST);
     const QString msg = CheckCItemPeriod(q, dtpDteF->date(), dtpDteT->date(), MaxIdx);
     if (msg.isEmpty())

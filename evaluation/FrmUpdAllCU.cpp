@@ -8,6 +8,7 @@
 #include "FrmOutChkCU.h"
 #include "PatientNumberU.h"
 #include "ui/Ui.h"
+#include "widgets/EntryGuard.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
@@ -95,8 +96,8 @@ void TFrmUpdAllC::nedtIDExit()
 
 bool TFrmUpdAllC::CheckPeriod()
 {
-    dtpDteF->commitText();
-    dtpDteT->commitText();
+    if (!widgets::entriesRead({dtpDteF, dtpDteT}))
+        return false;
     db::Query q(dmMAIN->ADOCPOST);
     const QString msg = CheckCItemPeriod(q, dtpDteF->date(), dtpDteT->date(), MaxIdx);
     if (msg.isEmpty())

@@ -1,5 +1,6 @@
 #include "TimeEditU.h"
 
+#include "widgets/EntryGuard.h"
 #include "widgets/FieldExit.h"
 #include "widgets/FitText.h"
 
@@ -11,12 +12,16 @@ TTimeEdit::TTimeEdit(QWidget *parent) : QLineEdit(parent)
     // Digits are equally wide in the screen fonts.
     fit::reserve(this, QStringLiteral("00:00"));
     connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+    widgets::guardEntry(this, [this] { return commitText(); }, [this] { return refusal(); });
 }
+
+TTimeEdit::~TTimeEdit() { widgets::unguardEntry(this); }
 
 void TTimeEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);  // reads the entry (editing finished)
-    if (widgets::changesField(e))
+    // An entry refused stays unread: nothing acts on it.
+    if (widgets::changesField(e) && refusal().isEmpty())
         Q_EMIT exited();
 }
 
@@ -65,6 +70,15 @@ QTime TTimeEdit::parse(const QString &text, bool *ok)
         return QTime();
     }
     return QTime(h, m, 0);
+}
+
+QString TTimeEdit::refusal() const
+{
+    if (text() == (m_time.isNull() ? QString() : m_time.toString(QStringLiteral("HH:mm"))))
+        return QString();
+    bool ok = false;
+    parse(text(), &ok);
+    return ok ? QString() : QStringLiteral("時刻が正しくありません。");
 }
 
 bool TTimeEdit::commitText()

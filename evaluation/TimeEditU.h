@@ -9,6 +9,7 @@ class TTimeEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TTimeEdit(QWidget *parent = nullptr);
+    ~TTimeEdit() override;
 
     // Null when empty.
     QTime time() const { return m_time; }
@@ -17,9 +18,12 @@ public:
 
     // Reads the text as the user left it ("9:05", "0905", "905", "９：０５");
     // an empty text empties the field. Anything else is left in the field as
-    // typed, keeps the last value and gives false, so that a save can refuse
-    // it instead of going on with a time the user did not enter.
+    // typed, keeps the last value and gives false: the box is refused
+    // (widgets/EntryGuard.h) instead of going on with a time the user did
+    // not enter.
     bool commitText();
+    // The warning for the current text; empty when it can be read.
+    QString refusal() const;
     static QTime parse(const QString &text, bool *ok);
 
 Q_SIGNALS:

@@ -5,6 +5,7 @@
 #include "MntMenuLinks.h"
 #include "SystemSettingsStore.h"
 #include "ui/Ui.h"
+#include "widgets/EntryGuard.h"
 #include "widgets/plDateEdit.h"
 
 #include <QButtonGroup>
@@ -310,7 +311,8 @@ void TFrmMntSystem::cbShouniClick() { cmbKA->setEnabled(cbShouni->isChecked()); 
 
 bool TFrmMntSystem::ValidateRevisionStartDay()
 {
-    dtmK06DTE->commitText();
+    if (!widgets::entriesRead({dtmK06DTE}))
+        return false;
     if (dtmK06DTE->date() != FsvK06DTE && dtmK06DTE->date().day() != 1) {
         Ui::warn(QStringLiteral("開始日は１日以外設定できません。"), QStringLiteral("RIV2"), this);
         PageControl1->setCurrentIndex(5);

@@ -5,6 +5,7 @@
 #include "FrmSrcKanjaU.h"
 #include "StayStore.h"
 #include "ui/Ui.h"
+#include "widgets/EntryGuard.h"
 #include "widgets/NumberEdit.h"
 #include "widgets/plDateEdit.h"
 
@@ -361,8 +362,8 @@ ksk::TIntakeCase TFrmInpKSK::Entered() const
 
 bool TFrmInpKSK::ValidateIntakeCase()
 {
-    for (TplDateEdit *e : {dtpIDTE, dtpSDTE, dtpKDTE, dtpDDTE})
-        e->commitText();
+    if (!widgets::entriesRead({dtpIDTE, dtpSDTE, dtpKDTE, dtpDDTE}))
+        return false;
     const ksk::TIntakeCase c = Entered();
     db::Query q(dmMAIN->ADOCPOST);
     const ksk::TIntakeCheck r = ksk::CheckIntakeCase(q, c);

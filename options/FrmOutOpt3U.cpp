@@ -5,6 +5,7 @@
 #include "IntakePrintU.h"
 #include "print/PageFooter.h"
 #include "ui/Ui.h"
+#include "widgets/EntryGuard.h"
 
 #include <QPushButton>
 
@@ -88,8 +89,8 @@ TFrmOutOpt3KR::TFrmOutOpt3KR(QWidget *owner)
 
 void TFrmOutOpt3KR::bbtnPrintClick()
 {
-    dtpFDte->commitText();
-    dtpTDte->commitText();
+    if (!widgets::entriesRead({dtpFDte, dtpTDte}))
+        return;
     if (FromDate() > ToDate()) {
         Ui::warn(QStringLiteral("開始日が終了日より大きくなっています。"), kRIV2, this);
         dtpFDte->setFocus();

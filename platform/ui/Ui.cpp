@@ -4,6 +4,7 @@
 #include "db/Db.h"
 #include "print/PreviewWindow.h"
 #include "widgets/DisabledText.h"
+#include "widgets/EntryGuard.h"
 #include "widgets/FieldExit.h"
 
 #include <QApplication>
@@ -131,6 +132,7 @@ void prepareApplication()
     installJapaneseTranslations();
     widgets::installReadableDisabledText();
     widgets::installSelectOnProgramFocus();
+    widgets::installEntryGuard();
 }
 
 namespace {

@@ -50,8 +50,10 @@ bool installJapaneseTranslations();
 // (the tests' main does the same): Japanese throughout, whatever the
 // desktop's language (the default locale Japanese in Japan, so calendars
 // name months and weekdays in Japanese and start their weeks on Sunday, and
-// Qt's own texts), disabled text readable on the normal faces, and an edit
-// that the program puts the focus into with its whole text selected.
+// Qt's own texts), disabled text readable on the normal faces, an edit
+// that the program puts the focus into with its whole text selected, and no
+// window acting while a date or time box of it holds an entry that cannot
+// be read (widgets/EntryGuard.h).
 void prepareApplication();
 
 // Every label of the program shows its text as plain text: labels carry

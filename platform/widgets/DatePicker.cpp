@@ -1,5 +1,6 @@
 #include "widgets/DatePicker.h"
 
+#include "widgets/EntryGuard.h"
 #include "widgets/FieldExit.h"
 #include "widgets/plDateEdit.h"
 
@@ -62,6 +63,7 @@ protected:
     {
         if (o != m_box)
             return false;
+        sync();
         switch (e->type()) {
         case QEvent::KeyPress:
             return key(static_cast<QKeyEvent *>(e));
@@ -70,34 +72,44 @@ protected:
             if (m_box->isReadOnly() || (!m_typing && im->commitString().isEmpty()))
                 return false;
             begin();
-            static_cast<QObject *>(m_edit)->event(e);
+            type(e);
             return true;
         }
         case QEvent::FocusIn: {
             const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
-            if (r != Qt::TabFocusReason && r != Qt::BacktabFocusReason && r != Qt::ShortcutFocusReason)
+            const bool byKeys = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+            if (!byKeys && !m_typing)
                 return false;
+            // The box shows its date again as it takes the focus: an entry
+            // still being typed (one refused) stays as it is.
+            keepEntry([&] { static_cast<QObject *>(m_box)->event(e); });
             // As every line edit: entered by the keyboard, the whole date
             // is selected and typing replaces it.
-            static_cast<QObject *>(m_box)->event(e);
-            m_box->selectAll();
+            if (byKeys)
+                m_box->selectAll();
             return true;
         }
         case QEvent::MouseButtonPress:
             prepareCalendar();
             commit();
             return false;
-        case QEvent::FocusOut:
-            commit();
-            if (changesField(static_cast<QFocusEvent *>(e)))
+        case QEvent::FocusOut: {
+            const bool ok = commit();
+            keepEntry([&] { static_cast<QObject *>(m_box)->event(e); });
+            if (ok && changesField(static_cast<QFocusEvent *>(e)))
                 m_exited();
-            return false;
+            return true;
+        }
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
         case QEvent::Hide:
+            commit();
+            return false;
         case QEvent::EnabledChange:
         case QEvent::ReadOnlyChange:
-            commit();
+            // The program takes the box over: an entry refused goes.
+            if (!commit())
+                abandon();
             return false;
         default:
             return false;
@@ -128,6 +140,22 @@ private:
         return !t.isEmpty() && t.at(0).isPrint();
     }
 
+    static bool isModifier(int key)
+    {
+        switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // Keys a line edit moves, selects or undoes with inside its text.
     static bool editsText(const QKeyEvent *k)
     {
@@ -149,7 +177,9 @@ private:
 
     bool key(QKeyEvent *k)
     {
-        if (m_box->isReadOnly())
+        // A modifier pressed alone (Shift before Shift+Tab or a capital)
+        // neither starts nor ends an entry.
+        if (m_box->isReadOnly() || isModifier(k->key()))
             return false;
         if (!m_typing) {
             if (!changesText(k))
@@ -157,19 +187,33 @@ private:
             begin();
         } else if (!changesText(k) && !editsText(k)) {
             // Enter, Tab, arrows up or down, the calendar's keys: the
-            // entry is read first, then the key does what it always does.
-            commit();
-            // Tab after a whole date leaves the field rather than moving
-            // to the date's next section.
-            if (k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier))
-                m_box->setCurrentSectionIndex(m_box->sectionCount() - 1);
-            else if (k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Tab)
-                m_box->setCurrentSectionIndex(0);
+            // entry is read first, then the key does what it always does;
+            // Esc still closes the window. An entry refused stays.
+            if (!commit() && k->key() != Qt::Key_Escape) {
+                k->accept();
+                return true;
+            }
+            // Tab or Shift+Tab after a whole date leaves the field rather
+            // than moving to the date's next or previous section.
+            const bool back = k->key() == Qt::Key_Backtab ||
+                              (k->key() == Qt::Key_Tab && (k->modifiers() & Qt::ShiftModifier));
+            if (back || k->key() == Qt::Key_Tab)
+                m_box->setCurrentSectionIndex(back ? 0 : m_box->sectionCount() - 1);
             return false;
         }
-        static_cast<QObject *>(m_edit)->event(k);
+        type(k);
         k->accept();
         return true;
+    }
+
+    // Hands a typed key or input to the inner edit, which asks the box about
+    // the input method meanwhile.
+    void type(QEvent *e)
+    {
+        m_boxWork = true;
+        static_cast<QObject *>(m_edit)->event(e);
+        m_boxWork = false;
+        m_typed = m_edit->text();
     }
 
     void begin()
@@ -177,12 +221,20 @@ private:
         if (m_typing)
             return;
         m_typing = true;
-        m_before = m_edit->text();
+        m_before = m_typed = m_edit->text();
         m_selStart = m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
         m_selLength = m_edit->selectedText().size();
         m_validator = m_edit->validator();
         m_edit->setValidator(nullptr);
         m_wasBlocked = m_edit->blockSignals(true);
+    }
+
+    // A text the program set while an entry lasted (a date set to the one
+    // the box had, which it does not signal) ends the entry.
+    void sync()
+    {
+        if (m_typing && !m_boxWork && m_edit->text() != m_typed)
+            end();
     }
 
     void end()
@@ -205,13 +257,10 @@ private:
         return v.date() >= m_box->minimumDate() && v.date() <= m_box->maximumDate() ? v : QDateTime();
     }
 
-    // Reads the entry; false when it was refused and the last date is shown again.
-    bool commit()
+    // What the entry gives, null when it cannot be read.
+    QDateTime readEntry() const
     {
-        if (!m_typing)
-            return true;
         const QString text = m_edit->text();
-        end();
         QDateTime v = read(text);
         // A whole date typed over the one section the field had selected
         // (entered by a click or with the window) is read alone.
@@ -219,14 +268,72 @@ private:
         if (!v.isValid() && m_selLength > 0 && text.size() > head.size() + tail.size() && text.startsWith(head) &&
             text.endsWith(tail))
             v = read(text.mid(head.size(), text.size() - head.size() - tail.size()));
-        const bool ok = v.isValid();
+        return v;
+    }
+
+public:
+    // The warning for the entry; empty when there is none or it can be read.
+    QString refusal() const
+    {
+        if (!m_typing || m_edit->text() != m_typed || readEntry().isValid())
+            return QString();
+        const bool withTime = m_box->displayedSections() & QDateTimeEdit::TimeSections_Mask;
+        if (m_edit->text().trimmed().isEmpty())
+            return withTime ? QStringLiteral("日時を入力してください。") : QStringLiteral("日付を入力してください。");
+        return withTime ? QStringLiteral("日時が正しくありません。") : QStringLiteral("日付が正しくありません。");
+    }
+
+    // Reads the entry; false when it was refused: it then stays as typed
+    // and the date is the last one.
+    bool commit()
+    {
+        sync();
+        if (!m_typing)
+            return true;
+        const QDateTime v = readEntry();
+        if (!v.isValid()) {
+            if (m_refused)
+                m_refused(m_edit->text());
+            return false;
+        }
+        end();
         m_committing = true;
         // Also shows the date again in the display format when it did not change.
-        m_box->setDateTime(ok ? QDateTime(v.date(), v.time(), m_box->timeSpec()) : m_box->dateTime());
+        m_box->setDateTime(QDateTime(v.date(), v.time(), m_box->timeSpec()));
         m_committing = false;
-        if (!ok && m_refused)
-            m_refused(text);
-        return ok;
+        return true;
+    }
+
+private:
+    // Drops the entry: the box shows its date again.
+    void abandon()
+    {
+        end();
+        m_committing = true;
+        m_box->setDateTime(m_box->dateTime());
+        m_committing = false;
+    }
+
+    // Runs `boxWork` (the box's own handling of an event), after which an
+    // entry still being typed is shown as it was.
+    template <class F>
+    void keepEntry(F boxWork)
+    {
+        if (!m_typing) {
+            boxWork();
+            return;
+        }
+        const QString text = m_edit->text();
+        const int cursor = m_edit->cursorPosition();
+        // What the box shows meanwhile (its date) is not the entry.
+        const bool outer = m_boxWork;
+        m_boxWork = true;
+        boxWork();
+        m_boxWork = outer;
+        if (m_typing && m_edit->text() != text) {
+            m_edit->setText(text);
+            m_edit->setCursorPosition(cursor);
+        }
     }
 
     QDateTimeEdit *m_box;
@@ -235,10 +342,12 @@ private:
     std::function<void()> m_exited;
     const QValidator *m_validator = nullptr;
     QString m_before;  // the text when the entry began, and its selection
+    QString m_typed;   // the text as typed so far
     int m_selStart = 0;
     int m_selLength = 0;
     bool m_typing = false;
     bool m_committing = false;
+    bool m_boxWork = false;  // the box or its edit at work: what it shows is not typed
     bool m_wasBlocked = false;
     bool m_calendarSet = false;
 };
@@ -247,7 +356,9 @@ template <class Picker>
 void setUp(Picker *p, QLineEdit *edit)
 {
     p->setCalendarPopup(true);
-    new TypedDateEntry(p, edit, [p](const QString &t) { Q_EMIT p->entryRefused(t); }, [p] { Q_EMIT p->exited(); });
+    auto *entry =
+        new TypedDateEntry(p, edit, [p](const QString &t) { Q_EMIT p->entryRefused(t); }, [p] { Q_EMIT p->exited(); });
+    guardEntry(p, [entry] { return entry->commit(); }, [entry] { return entry->refusal(); });
 }
 
 }  // namespace
@@ -261,4 +372,8 @@ TDatePicker::TDatePicker(const QDate &date, QWidget *parent) : QDateEdit(date, p
     widgets::setUp(this, lineEdit());
 }
 
+TDatePicker::~TDatePicker() { widgets::unguardEntry(this); }
+
 TDateTimePicker::TDateTimePicker(QWidget *parent) : QDateTimeEdit(parent) { widgets::setUp(this, lineEdit()); }
+
+TDateTimePicker::~TDateTimePicker() { widgets::unguardEntry(this); }

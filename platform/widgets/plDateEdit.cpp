@@ -1,5 +1,6 @@
 #include "widgets/plDateEdit.h"
 
+#include "widgets/EntryGuard.h"
 #include "widgets/FieldExit.h"
 #include "widgets/FitText.h"
 
@@ -190,8 +191,11 @@ TplDateEdit::TplDateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+    widgets::guardEntry(this, [this] { return commitText(); }, [this] { return refusal(); });
     fit::minWidth(this);
 }
+
+TplDateEdit::~TplDateEdit() { widgets::unguardEntry(this); }
 
 void TplDateEdit::setDate(const QDate &d)
 {
@@ -215,34 +219,35 @@ QString TplDateEdit::longestText() const
     return jpera::longestText(m_format, fontMetrics());
 }
 
+QString TplDateEdit::refusal() const
+{
+    const QString t = text().trimmed();
+    // What it shows of its value, also left empty by the program, is no entry.
+    if (t == jpera::format(m_date, m_format))
+        return QString();
+    if (t.isEmpty())
+        return m_allowEmpty ? QString() : QStringLiteral("日付を入力してください。");
+    return jpera::parse(t).isValid() ? QString() : QStringLiteral("日付が正しくありません。");
+}
+
 bool TplDateEdit::commitText()
 {
     const QString t = text().trimmed();
-    if (t == jpera::format(m_date, m_format) && !(t.isEmpty() && !m_allowEmpty))
+    if (t == jpera::format(m_date, m_format))
         return true;
-    if (t.isEmpty()) {
-        if (m_allowEmpty) {
-            setDate(QDate());
-            return true;
-        }
+    if (!refusal().isEmpty()) {
         Q_EMIT entryRefused(t);
-        showDate();
         return false;
     }
-    const QDate d = jpera::parse(t);
-    if (!d.isValid()) {
-        Q_EMIT entryRefused(t);
-        showDate();
-        return false;
-    }
-    setDate(d);
+    setDate(t.isEmpty() ? QDate() : jpera::parse(t));
     return true;
 }
 
 void TplDateEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);  // reads the entry (editing finished)
-    if (widgets::changesField(e))
+    // An entry refused stays unread: nothing acts on it.
+    if (widgets::changesField(e) && refusal().isEmpty())
         Q_EMIT exited();
 }
 

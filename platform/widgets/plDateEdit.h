@@ -45,11 +45,13 @@ QDateTime parseDateTime(const QString &text, const QTime &otherwise);
 // Date edit that shows and accepts Japanese era dates and may be empty.
 // The text is read when editing finishes: a valid date is kept and shown in
 // the display format, an empty text empties the field (when allowed), and
-// anything else brings back the last valid value.
+// anything else stays as typed and is refused (widgets/EntryGuard.h): the
+// date stays the last valid one, and nothing of the window acts on it.
 class TplDateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TplDateEdit(QWidget *parent = nullptr);
+    ~TplDateEdit() override;
 
     QDate date() const { return m_date; }
     void setDate(const QDate &d);
@@ -63,6 +65,8 @@ public:
 
     // Reads the current text as the user left it; false when it was refused.
     bool commitText();
+    // The warning for the current text; empty when it can be read.
+    QString refusal() const;
 
     // The widest date of the display format in the edit's font; the edit is
     // never narrower than it needs.

@@ -1,5 +1,6 @@
 #include "widgets/plYearMonthEdit.h"
 
+#include "widgets/EntryGuard.h"
 #include "widgets/FieldExit.h"
 #include "widgets/FitText.h"
 #include "widgets/plDateEdit.h"
@@ -14,8 +15,11 @@ TplYearMonthEdit::TplYearMonthEdit(QWidget *parent) : QLineEdit(parent)
     m_date = QDate(m_date.year(), m_date.month(), 1);
     showDate();
     connect(this, &QLineEdit::editingFinished, this, [this] { commitText(); });
+    widgets::guardEntry(this, [this] { return commitText(); }, [this] { return refusal(); });
     fit::minWidth(this);
 }
+
+TplYearMonthEdit::~TplYearMonthEdit() { widgets::unguardEntry(this); }
 
 QDate TplYearMonthEdit::parseMonth(const QString &text)
 {
@@ -56,34 +60,45 @@ QString TplYearMonthEdit::longestText() const
     return jpera::longestText(m_format, fontMetrics());
 }
 
+QString TplYearMonthEdit::refusal() const
+{
+    const QString t = text().trimmed();
+    if (t == jpera::format(m_date, m_format))
+        return QString();
+    if (t.isEmpty())
+        return QStringLiteral("年月を入力してください。");
+    return parseMonth(t).isValid() ? QString() : QStringLiteral("年月が正しくありません。");
+}
+
 bool TplYearMonthEdit::commitText()
 {
     const QString t = text().trimmed();
     if (t == jpera::format(m_date, m_format))
         return true;
-    const QDate d = parseMonth(t);
-    if (!d.isValid()) {
+    if (!refusal().isEmpty()) {
         Q_EMIT entryRefused(t);
-        showDate();
         return false;
     }
-    setDate(d);
+    setDate(parseMonth(t));
     return true;
 }
 
 void TplYearMonthEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);  // reads the entry (editing finished)
-    if (widgets::changesField(e))
+    // An entry refused stays unread: nothing acts on it.
+    if (widgets::changesField(e) && refusal().isEmpty())
         Q_EMIT exited();
 }
 
 void TplYearMonthEdit::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
-        commitText();
-        setDate(m_date.addMonths(e->key() == Qt::Key_Up ? 1 : -1));
         e->accept();
+        // A month that cannot be read is not stepped from another.
+        if (!commitText())
+            return;
+        setDate(m_date.addMonths(e->key() == Qt::Key_Up ? 1 : -1));
         return;
     }
     QLineEdit::keyPressEvent(e);

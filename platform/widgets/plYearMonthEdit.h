@@ -9,6 +9,7 @@ class TplYearMonthEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TplYearMonthEdit(QWidget *parent = nullptr);
+    ~TplYearMonthEdit() override;
 
     // First day of the month shown.
     QDate date() const { return m_date; }
@@ -25,8 +26,10 @@ public:
     QString longestText() const;
 
     // Reads the current text as the user left it; false when it was refused
-    // (the last valid month comes back).
+    // (it stays as typed, the month the last valid one: widgets/EntryGuard.h).
     bool commitText();
+    // The warning for the current text; empty when it can be read.
+    QString refusal() const;
 
     // The month that a typed text names, or a null date: an era or western
     // year with a month ("令和6年10月", "R6.10", "2024/10", "202410"), or a

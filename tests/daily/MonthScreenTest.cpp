@@ -409,7 +409,8 @@ TEST(YearMonthEdit, ReadsEraAndWesternMonths)
     EXPECT_EQ(e.text(), QStringLiteral("令和06年10月"));
     e.setText(QStringLiteral("nonsense"));
     EXPECT_FALSE(e.commitText());
-    EXPECT_EQ(e.text(), QStringLiteral("令和06年10月"));
+    EXPECT_EQ(e.text(), QStringLiteral("nonsense"));
+    EXPECT_EQ(e.date(), QDate(2024, 10, 1));
 }
 
 }  // namespace

@@ -283,17 +283,20 @@ TEST(ClusterCleanup, NextStartLeavesAloneWhatIsNotItsOwnAndWaitsForNoLockHeldEls
             break;
         }
         ASSERT_TRUE(makeFiles(kept, {QStringLiteral("file"), QStringLiteral("sub/file")}));
-        if (c.ownerGone)
+        if (c.ownerGone) {
             ASSERT_TRUE(writeGoneOwner(kept));
-        if (c.kind == Kind::LinkToFolder)
+        }
+        if (c.kind == Kind::LinkToFolder) {
             ASSERT_TRUE(QFile::link(kept, t.tmp + QStringLiteral("/riv2-pg-link")));
+        }
         if (c.kind == Kind::OtherUsersFolder) {
             const passwd *nobody = getpwnam("nobody");
             ASSERT_NE(nobody, nullptr);
             ASSERT_TRUE(giveTo(kept, nobody->pw_uid, nobody->pw_gid));
         }
-        if (c.kind == Kind::OwnLeftover)
+        if (c.kind == Kind::OwnLeftover) {
             ASSERT_TRUE(giveToClusterUser(kept));
+        }
         const QStringList files = filesIn(kept);
 
         QProcess working;
@@ -304,16 +307,18 @@ TEST(ClusterCleanup, NextStartLeavesAloneWhatIsNotItsOwnAndWaitsForNoLockHeldEls
         }
         const int lock = open(t.tmp.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(lock, 0);
-        if (c.locked)
+        if (c.locked) {
             ASSERT_EQ(flock(lock, LOCK_SH), 0);
+        }
 
         // The start completes while the lock is still held here.
         Child next = copy(t, QStringLiteral("next"));
         EXPECT_TRUE(next.started()) << next.output().toStdString();
         close(lock);
         EXPECT_EQ(filesIn(kept), files);
-        if (c.ownerGone)
+        if (c.ownerGone) {
             EXPECT_TRUE(processRunning(working.processId()));
+        }
 
         next.process->closeWriteChannel();
         ASSERT_TRUE(next.finished(120000));

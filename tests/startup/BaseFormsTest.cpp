@@ -306,10 +306,12 @@ TEST(Controls, DateEditMayBeEmptyAndKeepsItsLastValidValue)
     EXPECT_TRUE(e.commitText());
     EXPECT_EQ(e.date(), QDate(2018, 4, 1));
     EXPECT_EQ(e.text(), QStringLiteral("平成30年04月01日"));
+    // Refused, it stays as typed for the user to mend; the date is the last.
     e.setText(QStringLiteral("だめ"));
     EXPECT_FALSE(e.commitText());
     EXPECT_EQ(e.date(), QDate(2018, 4, 1));
-    EXPECT_EQ(e.text(), QStringLiteral("平成30年04月01日"));
+    EXPECT_EQ(e.text(), QStringLiteral("だめ"));
+    EXPECT_EQ(e.refusal(), QStringLiteral("日付が正しくありません。"));
     e.setText(QString());
     EXPECT_TRUE(e.commitText());
     EXPECT_TRUE(e.isEmpty());
@@ -318,6 +320,11 @@ TEST(Controls, DateEditMayBeEmptyAndKeepsItsLastValidValue)
     e.setText(QString());
     EXPECT_FALSE(e.commitText());
     EXPECT_EQ(e.date(), QDate(2020, 1, 1));
+    EXPECT_EQ(e.refusal(), QStringLiteral("日付を入力してください。"));
+    // Left empty by the program it is no entry: the screen checks it.
+    e.clearDate();
+    EXPECT_TRUE(e.commitText());
+    EXPECT_TRUE(e.refusal().isEmpty());
 }
 
 TEST(Controls, NumberEditShowsZeroAsBlank)

@@ -117,17 +117,25 @@ TEST(DatePicker, EntryIsReadWhenItEnds)
     EXPECT_EQ(refused.count(), 0);
 
     // No such day, a day before the range, a time where none is shown: the
-    // last date comes back, also when the field is left by a click elsewhere.
+    // entry is refused with a word and stays as typed, the date the last,
+    // and a click elsewhere does not leave the field.
     for (const char *bad : {"2027/02/29", "1899/12/31", "2027/05/02 9:30", "あした"}) {
         SCOPED_TRACE(bad);
+        UiScript ui;
         f.date->setFocus(Qt::TabFocusReason);
+        f.date->selectAll();
         typeText(f.date, QString::fromUtf8(bad));
         QTest::mouseClick(f.after, Qt::LeftButton);
-        EXPECT_EQ(QApplication::focusWidget(), f.after);
+        EXPECT_EQ(QApplication::focusWidget(), f.date);
         EXPECT_EQ(f.date->date(), QDate(2027, 5, 1));
-        EXPECT_EQ(textOf(f.date), QStringLiteral("2027/05/01"));
+        EXPECT_EQ(textOf(f.date), QString::fromUtf8(bad));
+        ASSERT_EQ(ui.messages.size(), 1);
+        EXPECT_EQ(ui.messages[0].text, QStringLiteral("日付が正しくありません。"));
         ASSERT_FALSE(refused.isEmpty());
         EXPECT_EQ(refused.takeLast().value(0).toString(), QString::fromUtf8(bad));
+        // A date set by the program replaces the entry.
+        f.date->setDate(QDate(2027, 5, 1));
+        EXPECT_EQ(textOf(f.date), QStringLiteral("2027/05/01"));
     }
 
     // The arrows step the date as before once an entry is read.

@@ -149,8 +149,9 @@ TEST_F(AssignmentTest, ScreenRegistersCorrectsAndDeletesPeriods)
 
 // The end of a period typed whole, as a person does: the tick box clicked,
 // the date reached with Tab, selected and typed over, Enter. Every form a
-// date field reads is taken; a text that is no date brings back the date
-// shown; the period is registered with the last date taken.
+// date field reads is taken; a text that is no date is refused with a word
+// and stays for the user to mend, the date the last one taken; the period
+// is registered with the last date taken.
 TEST_F(AssignmentTest, EndDateTypedWholeInEveryForm)
 {
     TFrmMntShokin f;
@@ -165,7 +166,7 @@ TEST_F(AssignmentTest, EndDateTypedWholeInEveryForm)
     struct Case {
         const char *typed;
         QDate want;
-        const char *shown;
+        const char *shown;  // null: refused, shown as typed
     };
     const Case cases[] = {
         {"2027/03/31", QDate(2027, 3, 31), "2027年3月31日"},
@@ -174,22 +175,34 @@ TEST_F(AssignmentTest, EndDateTypedWholeInEveryForm)
         {"令和9年4月3日", QDate(2027, 4, 3), "2027年4月3日"},
         {"２０２７／０４／０４", QDate(2027, 4, 4), "2027年4月4日"},
         {"2027-4-5", QDate(2027, 4, 5), "2027年4月5日"},
+        {"2027/02/30", QDate(2027, 4, 5), nullptr},  // no such day
+        {"あした", QDate(2027, 4, 5), nullptr},
         {"2027年4月6日", QDate(2027, 4, 6), "2027年4月6日"},
-        {"2027/02/30", QDate(2027, 4, 6), "2027年4月6日"},  // no such day
-        {"あした", QDate(2027, 4, 6), "2027年4月6日"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        f.dtpHdteEnd->check->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ui.clear();
+        if (QApplication::focusWidget() != f.dtpHdteEnd->edit) {
+            f.dtpHdteEnd->check->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
         QWidget *field = QApplication::focusWidget();
         ASSERT_EQ(field, f.dtpHdteEnd->edit);
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         testsupport::typeText(field, QString::fromUtf8(c.typed));
         QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_NE(QApplication::focusWidget(), field);  // Enter moved on
         EXPECT_EQ(f.dtpHdteEnd->value(), c.want);
-        EXPECT_EQ(f.dtpHdteEnd->edit->findChild<QLineEdit *>()->text(), QString::fromUtf8(c.shown));
+        const QString shown = f.dtpHdteEnd->edit->findChild<QLineEdit *>()->text();
+        if (c.shown) {
+            EXPECT_NE(QApplication::focusWidget(), field);  // Enter moved on
+            EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+            EXPECT_TRUE(ui.messages.isEmpty());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), field);
+            EXPECT_EQ(shown, QString::fromUtf8(c.typed));
+            ASSERT_EQ(ui.messages.size(), 1);
+            EXPECT_EQ(ui.messages[0].text, QStringLiteral("日付が正しくありません。"));
+        }
     }
 
     ui.clear();
