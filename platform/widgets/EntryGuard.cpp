@@ -89,6 +89,15 @@ QWidget *unreadIn(QWidget *window, QString *why, const QWidget *skip = nullptr)
     return nullptr;
 }
 
+// Whether a box of `window` shows an entry it cannot read.
+bool refusedIn(const QWidget *window)
+{
+    for (auto it = rules().cbegin(); it != rules().cend(); ++it)
+        if (it.key()->window() == window && it.key()->isVisible() && !refusalOf(it.key()).isEmpty())
+            return true;
+    return false;
+}
+
 // The buttons that close their window without reading it.
 bool isCloser(QWidget *w)
 {
@@ -213,21 +222,19 @@ private:
             return true;
         if (m_busy || e->type() == QEvent::MouseButtonRelease)
             return false;
-        const bool wheel = e->type() == QEvent::Wheel;
-        if (!wheel) {
-            // Editing inside the box that has the focus, its calendar, and
-            // closing the window stay free.
-            QWidget *focused = boxOf(QApplication::focusWidget());
-            if ((focused && within(w, focused)) || isCloser(w))
-                return false;
-        }
+        // A wheel would step the box's value or another control's; it reads
+        // nothing.
+        if (e->type() == QEvent::Wheel)
+            return refusedIn(w->window());
+        // Editing inside the box that has the focus, its calendar, and
+        // closing the window stay free.
+        QWidget *focused = boxOf(QApplication::focusWidget());
+        if ((focused && within(w, focused)) || isCloser(w))
+            return false;
         QString why;
         QWidget *box = unreadIn(w->window(), &why);
         if (!box)
             return false;
-        // A wheel would step the box's value or another control's.
-        if (wheel)
-            return true;
         if (within(w, box))
             return false;
         if (e->type() == QEvent::MouseButtonPress)

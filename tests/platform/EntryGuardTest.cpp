@@ -57,36 +57,26 @@ QString pickedOf(QWidget *w)
     return qobject_cast<QDateTimeEdit *>(w)->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
+// An era date box showing `d`.
+std::function<QWidget *(QWidget *)> eraDate(const QDate &d, bool allowEmpty = true)
+{
+    return [d, allowEmpty](QWidget *p) {
+        auto *e = new TplDateEdit(p);
+        e->setAllowEmpty(allowEmpty);
+        e->setDate(d);
+        return e;
+    };
+}
+
 const Kind kKinds[] = {
-    {"era date",
-     [](QWidget *p) {
-         auto *d = new TplDateEdit(p);
-         d->setDate(QDate(2026, 12, 15));
-         return d;
-     },
-     dateOf, "20261232", "日付が正しくありません。", "20261231", "2026-12-31"},
-    {"era date typed into its shown text",
-     [](QWidget *p) {
-         auto *d = new TplDateEdit(p);
-         d->setDate(QDate(1985, 5, 15));
-         return d;
-     },
-     dateOf, "19900515", "日付が正しくありません。", "19900515", "1990-05-15", true},
-    {"era date that must hold one, emptied",
-     [](QWidget *p) {
-         auto *d = new TplDateEdit(p);
-         d->setAllowEmpty(false);
-         d->setDate(QDate(2026, 12, 15));
-         return d;
-     },
-     dateOf, "", "日付を入力してください。", "R8.12.1", "2026-12-01"},
-    {"seven digits",
-     [](QWidget *p) {
-         auto *d = new TplDateEdit(p);
-         d->setDate(QDate(2026, 12, 15));
-         return d;
-     },
-     dateOf, "2026125", "日付が正しくありません。", "2026/12/5", "2026-12-05"},
+    {"era date", eraDate(QDate(2026, 12, 15)), dateOf, "20261232", "日付が正しくありません。", "20261231",
+     "2026-12-31"},
+    {"era date typed into its shown text", eraDate(QDate(1985, 5, 15)), dateOf, "19900515",
+     "日付が正しくありません。", "19900515", "1990-05-15", true},
+    {"era date that must hold one, emptied", eraDate(QDate(2026, 12, 15), false), dateOf, "",
+     "日付を入力してください。", "R8.12.1", "2026-12-01"},
+    {"seven digits", eraDate(QDate(2026, 12, 15)), dateOf, "2026125", "日付が正しくありません。", "2026/12/5",
+     "2026-12-05"},
     {"year and month",
      [](QWidget *p) {
          auto *m = new TplYearMonthEdit(p);
