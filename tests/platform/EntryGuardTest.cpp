@@ -68,6 +68,16 @@ std::function<QWidget *(QWidget *)> eraDate(const QDate &d, bool allowEmpty = tr
     };
 }
 
+// A date picker showing 2026-12-15 in `format`.
+std::function<QWidget *(QWidget *)> picker(const QString &format)
+{
+    return [format](QWidget *p) {
+        auto *d = new TDatePicker(QDate(2026, 12, 15), p);
+        d->setDisplayFormat(format);
+        return d;
+    };
+}
+
 const Kind kKinds[] = {
     {"era date", eraDate(QDate(2026, 12, 15)), dateOf, "20261232", "日付が正しくありません。", "20261231",
      "2026-12-31"},
@@ -85,20 +95,10 @@ const Kind kKinds[] = {
      },
      [](QWidget *w) { return qobject_cast<TplYearMonthEdit *>(w)->date().toString(Qt::ISODate); }, "202613",
      "年月が正しくありません。", "202701", "2027-01-01"},
-    {"date picker",
-     [](QWidget *p) {
-         auto *d = new TDatePicker(QDate(2026, 12, 15), p);
-         d->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
-         return d;
-     },
-     pickedOf, "20261232", "日付が正しくありません。", "2027/1/5", "2027-01-05 00:00"},
-    {"date picker emptied",
-     [](QWidget *p) {
-         auto *d = new TDatePicker(QDate(2026, 12, 15), p);
-         d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-         return d;
-     },
-     pickedOf, "", "日付を入力してください。", "2026/12/16", "2026-12-16 00:00"},
+    {"date picker", picker(QStringLiteral("yyyy/MM/dd")), pickedOf, "20261232", "日付が正しくありません。",
+     "2027/1/5", "2027-01-05 00:00"},
+    {"date picker emptied", picker(QStringLiteral("yyyy年M月d日")), pickedOf, "", "日付を入力してください。",
+     "2026/12/16", "2026-12-16 00:00"},
     {"date and time picker",
      [](QWidget *p) {
          auto *d = new TDateTimePicker(p);
