@@ -34,9 +34,14 @@ void TTimeEdit::setTime(const QTime &t)
         Q_EMIT timeChanged(m_time);
 }
 
+QString TTimeEdit::shownText() const
+{
+    return m_time.isNull() ? QString() : m_time.toString(QStringLiteral("HH:mm"));
+}
+
 void TTimeEdit::showTime()
 {
-    setText(m_time.isNull() ? QString() : m_time.toString(QStringLiteral("HH:mm")));
+    setText(shownText());
 }
 
 QTime TTimeEdit::parse(const QString &text, bool *ok)
@@ -74,7 +79,7 @@ QTime TTimeEdit::parse(const QString &text, bool *ok)
 
 QString TTimeEdit::refusal() const
 {
-    if (text() == (m_time.isNull() ? QString() : m_time.toString(QStringLiteral("HH:mm"))))
+    if (text() == shownText())
         return QString();
     bool ok = false;
     parse(text(), &ok);
@@ -83,8 +88,7 @@ QString TTimeEdit::refusal() const
 
 bool TTimeEdit::commitText()
 {
-    const QString shown = m_time.isNull() ? QString() : m_time.toString(QStringLiteral("HH:mm"));
-    if (text() == shown)
+    if (text() == shownText())
         return true;
     bool ok = false;
     const QTime t = parse(text(), &ok);

@@ -36,5 +36,7 @@ protected:
 
 private:
     void showTime();
+    // How the value is shown: "HH:mm", empty when there is none.
+    QString shownText() const;
     QTime m_time;
 };
